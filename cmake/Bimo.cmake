@@ -1,0 +1,23 @@
+# Project-wide compile options, applied through bimo_target_defaults().
+
+set(BIMO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(BIMO_WERROR)
+    list(APPEND BIMO_WARNINGS -Werror)
+endif()
+
+if(BIMO_SANITIZE)
+    set(BIMO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                             -fno-omit-frame-pointer)
+    add_compile_options(${BIMO_SANITIZER_FLAGS})
+    add_link_options(${BIMO_SANITIZER_FLAGS})
+endif()
+
+# Third-party single-header libraries, by their own folders (never -I/usr/include,
+# so the same include lines work for the WebAssembly build).
+set(BIMO_STB_INCLUDE "/usr/include/stb" CACHE PATH "stb headers")
+set(BIMO_RAPIDXML_INCLUDE "/usr/include/rapidxml" CACHE PATH "rapidxml headers")
+
+function(bimo_target_defaults target)
+    target_compile_options(${target} PRIVATE ${BIMO_WARNINGS})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()

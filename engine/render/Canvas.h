@@ -1,0 +1,56 @@
+#pragma once
+// The software compositor. A Canvas is an RGBA8 premultiplied surface in
+// which one pixel is one design unit. Coordinates passed in are design units
+// with y up: canvas point (0, 0) is the bottom-left corner of the surface
+// (image row height-1), (width, height) the top-right.
+#include "engine/core/Color.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Texture;
+
+enum class BlendMode {
+    Normal,    // premultiplied source-over
+    Additive,  // source added to destination (particles)
+};
+
+class Canvas {
+public:
+    Canvas() = default;
+    Canvas(int width, int height);
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    const Image& image() const { return image_; }
+    Image& image() { return image_; }
+    void resize(int width, int height);
+
+    // Sets every pixel (inside the clip) to `color` (straight alpha, stored premultiplied).
+    void clear(Color4B color);
+
+    // Limits every following operation to `rect` (canvas units, y up) until reset.
+    void setClip(const Rect& rect);
+    void resetClip();
+
+    // Fills the quad (0,0)-(size) of a local space that `toCanvas` maps into
+    // the canvas, with a premultiplied colour, source-over.
+    void fillRect(const Affine& toCanvas, Size size, Color4F premultiplied);
+
+    // Draws the texel rectangle `source` of `texture` (texels, origin at the
+    // image's top-left) as the quad (0,0)-(source.width, source.height) of a
+    // local y-up space whose (0,0) is the source's bottom-left corner, mapped
+    // into the canvas by `toCanvas`. Every texel is multiplied by `tint`
+    // (premultiplied: colour times opacity). Bilinear sampling when the map
+    // scales or rotates; exact copies when it translates by whole units.
+    void drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
+                     Color4F tint, BlendMode mode = BlendMode::Normal);
+
+private:
+    Image image_;
+    Rect clip_;
+    bool clipped_ = false;
+};
+
+}  // namespace engine

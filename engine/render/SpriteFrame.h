@@ -1,0 +1,61 @@
+#pragma once
+// A named picture inside an atlas texture, as sprite sheets describe it.
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class SpriteFrame : public Ref {
+public:
+    // rect: texels in the texture, origin top-left, in the frame's upright
+    // size (a rotated frame occupies rect.height x rect.width texels, turned
+    // 90 degrees clockwise). offset: centre of the trimmed rect relative to
+    // the centre of the untrimmed picture, design units, y up.
+    // originalSize: the untrimmed picture, which is a sprite's content size.
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                               Size originalSize);
+    // The whole texture as one untrimmed frame.
+    static SpriteFrame* createWithTexture(Texture* texture);
+
+    Texture* texture() const { return texture_.get(); }
+    const Rect& rect() const { return rect_; }
+    bool rotated() const { return rotated_; }
+    Vec2 offset() const { return offset_; }
+    Size originalSize() const { return originalSize_; }
+    // The atlas frame name or texture key, for finding nodes by the picture they show.
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+private:
+    SpriteFrame() = default;
+    RefPtr<Texture> texture_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+    std::string name_;
+};
+
+// Frames by name. Loading an atlas adds its frames; loading it again is harmless.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& instance();
+
+    // Loads "X.plist" and its texture "X.png" (the plist's own texture entry
+    // when it names one). False, with one error line, when either fails.
+    bool addSpriteFramesWithFile(const std::string& plistPath);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null when no frame has that name.
+    SpriteFrame* spriteFrameByName(const std::string& name) const;
+    void removeAll();
+
+private:
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::unordered_map<std::string, bool> loadedAtlases_;
+};
+
+}  // namespace engine

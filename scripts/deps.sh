@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs everything the build, the resource generator and the tests need.
+# Idempotent: packages already present are skipped, so a second run is quick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+apt_packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libstb-dev librapidxml-dev
+  libcairo2-dev nlohmann-json3-dev
+  fonts-arphic-ukai fonts-liberation2
+  espeak-ng lame sox
+  libsdl2-dev libsdl2-mixer-dev
+  libpixman-1-dev
+  clang-14 libclang-rt-14-dev
+  xvfb xdotool x11-apps imagemagick
+  nodejs
+)
+
+missing=()
+for p in "${apt_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "deps: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js packages of some distributions bundle npm and conflict with Debian's.
+command -v npm >/dev/null || { echo "deps: npm not found after installing nodejs" >&2; exit 1; }
+
+# npm inputs of the resource generator (pinned by the lock file).
+if [ -f tools/assetgen/package.json ]; then
+  if [ ! -d tools/assetgen/node_modules ] || [ tools/assetgen/package-lock.json -nt tools/assetgen/node_modules ]; then
+    echo "deps: npm ci in tools/assetgen"
+    (cd tools/assetgen && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
