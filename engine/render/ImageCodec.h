@@ -1,0 +1,21 @@
+#pragma once
+// PNG and JPEG decoding (stb_image) and PNG encoding (stb_image_write): the
+// same decoder on every host.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+// Pictures with more texels than this are refused before decoding.
+inline constexpr std::int64_t kMaxImageTexels = 16 * 1024 * 1024;
+
+// Decodes PNG or JPEG bytes into a premultiplied image. False with `error`
+// describing the fault (the caller adds the file name).
+bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);
+// Encodes a premultiplied image as a straight-alpha PNG.
+bool encodePng(const Image& image, std::vector<std::uint8_t>& out);
+
+}  // namespace engine
