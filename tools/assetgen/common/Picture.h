@@ -1,0 +1,41 @@
+#pragma once
+// A transparent ARGB32 drawing surface with its cairo context, written out as
+// PNG. cairo's PNG writer stores no time stamp, so equal drawings give equal
+// files.
+#include <cairo.h>
+
+#include <filesystem>
+
+namespace assetgen {
+
+class Picture {
+public:
+    // A fully transparent picture; throws std::runtime_error when cairo fails.
+    Picture(int width, int height);
+    ~Picture();
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&& other) noexcept;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    cairo_t* cr() const { return cr_; }
+    cairo_surface_t* surface() const { return surface_; }
+
+    // Premultiplied alpha of texel (x, y), 0 outside the picture.
+    int alphaAt(int x, int y) const;
+
+    // Writes the picture as PNG, creating the folders; throws on failure.
+    void save(const std::filesystem::path& file) const;
+
+private:
+    void release();
+
+    int width_ = 0;
+    int height_ = 0;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+};
+
+}  // namespace assetgen
