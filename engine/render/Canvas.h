@@ -46,6 +46,10 @@ public:
     // scales or rotates; exact copies when it translates by whole units.
     void drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
                      Color4F tint, BlendMode mode = BlendMode::Normal);
+    // The same for a picture that is no texture (a render target's own
+    // surface); `opaque` promises that every texel has alpha 255.
+    void drawImage(const Image& image, bool opaque, const Rect& source, const Affine& toCanvas,
+                   Color4F tint, BlendMode mode = BlendMode::Normal);
 
 private:
     Image image_;

@@ -1,0 +1,99 @@
+#include "engine/render/ImageCodec.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// stb_image sizes every buffer from header fields, so a crafted header can ask
+// for gigabytes; refusing large blocks turns that into a decode error.
+constexpr std::size_t kMaxDecodeAllocation = 256u << 20;
+
+void* cappedMalloc(std::size_t size) {
+    return size > kMaxDecodeAllocation ? nullptr : std::malloc(size);
+}
+void* cappedRealloc(void* p, std::size_t size) {
+    return size > kMaxDecodeAllocation ? nullptr : std::realloc(p, size);
+}
+
+}  // namespace
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) cappedMalloc(size)
+#define STBI_REALLOC(p, size) cappedRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
+#include <stb_image.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace engine {
+
+bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
+    if (bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        error = "file too large";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+        error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxImageTexels) {
+        error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
+        return false;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+    if (!data) {
+        error = std::string("corrupt picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    Image image(w, h);
+    std::uint8_t* dst = image.pixels.data();
+    const std::size_t texels = static_cast<std::size_t>(w) * h;
+    for (std::size_t i = 0; i < texels; ++i) {
+        const stbi_uc* s = data + i * 4;
+        const unsigned a = s[3];
+        for (int c = 0; c < 3; ++c)
+            dst[i * 4 + c] = static_cast<std::uint8_t>((s[c] * a + 127) / 255);
+        dst[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    stbi_image_free(data);
+    out = std::move(image);
+    return true;
+}
+
+bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
+    if (image.empty()) return false;
+    std::vector<std::uint8_t> straight(image.pixels.size());
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        const unsigned a = image.pixels[i + 3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned p = image.pixels[i + c];
+            straight[i + c] =
+                a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (p * 255 + a / 2) / a));
+        }
+        straight[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    out.clear();
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* begin = static_cast<const std::uint8_t*>(data);
+        bytes->insert(bytes->end(), begin, begin + size);
+    };
+    return stbi_write_png_to_func(append, &out, image.width, image.height, 4, straight.data(),
+                                  image.width * 4) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/render/SpriteFrame.h"
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/io/PropertyList.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+namespace {
+
+// Atlas numbers are written as "{x,y}" or "{{x,y},{w,h}}"; braces and spaces
+// are only decoration, so the numbers are read in order.
+int readNumbers(const std::string& text, float* values, int count) {
+    int found = 0;
+    const char* p = text.c_str();
+    while (*p && found < count) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
+            char* end = nullptr;
+            values[found++] = std::strtof(p, &end);
+            if (end == p) return found - 1;
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return found;
+}
+
+const PlistValue* findEither(const PlistValue& dict, const char* key, const char* otherKey) {
+    const PlistValue* value = dict.find(key);
+    return value ? value : dict.find(otherKey);
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string textureNameFor(const std::string& plistPath, const PlistValue& root) {
+    if (const PlistValue* meta = root.find("metadata")) {
+        if (const PlistValue* name = findEither(*meta, "textureFileName", "realTextureFileName")) {
+            if (!name->asString().empty()) return directoryOf(plistPath) + name->asString();
+        }
+    }
+    const auto dot = plistPath.find_last_of('.');
+    return (dot == std::string::npos ? plistPath : plistPath.substr(0, dot)) + ".png";
+}
+
+bool readFrame(const PlistValue& entry, Texture* texture, SpriteFrame*& frame) {
+    float rect[4];
+    const PlistValue* rectValue = findEither(entry, "frame", "textureRect");
+    if (!rectValue || readNumbers(rectValue->asString(), rect, 4) != 4) return false;
+    float offset[2] = {0, 0};
+    if (const PlistValue* v = findEither(entry, "offset", "spriteOffset")) {
+        readNumbers(v->asString(), offset, 2);
+    }
+    float source[2] = {rect[2], rect[3]};
+    if (const PlistValue* v = findEither(entry, "sourceSize", "spriteSourceSize")) {
+        if (readNumbers(v->asString(), source, 2) != 2) source[0] = rect[2], source[1] = rect[3];
+    }
+    const PlistValue* rotatedValue = findEither(entry, "rotated", "textureRotated");
+    const bool rotated = rotatedValue && rotatedValue->boolean;
+    frame = SpriteFrame::create(texture, {rect[0], rect[1], rect[2], rect[3]}, rotated,
+                                {offset[0], offset[1]}, {source[0], source[1]});
+    return true;
+}
+
+}  // namespace
+
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
+    auto* frame = new SpriteFrame();
+    frame->texture_ = texture;
+    frame->rect_ = rect;
+    frame->rotated_ = rotated;
+    frame->offset_ = offset;
+    frame->originalSize_ = originalSize;
+    if (texture) frame->name_ = texture->key();
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
+    if (!texture) return nullptr;
+    const Size size = texture->contentSize();
+    return create(texture, {0, 0, size.width, size.height}, false, {}, size);
+}
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+    if (loadedAtlases_.count(plistPath)) return true;
+    PlistValue root;
+    std::string error;
+    if (!loadPropertyList(plistPath, root, error)) {
+        log::error("ATLAS", "cannot load '" + plistPath + "': " + error);
+        return false;
+    }
+    const PlistValue* frames = root.find("frames");
+    if (!frames || frames->type != PlistValue::Type::Dict) {
+        log::error("ATLAS", "cannot load '" + plistPath + "': no frames dictionary");
+        return false;
+    }
+    const std::string textureName = textureNameFor(plistPath, root);
+    Texture* texture = TextureCache::instance().addImage(textureName);
+    if (!texture) {
+        log::error("ATLAS",
+                   "cannot load '" + plistPath + "': its texture '" + textureName + "' is missing");
+        return false;
+    }
+    for (const auto& [name, entry] : frames->dict) {
+        SpriteFrame* frame = nullptr;
+        if (!readFrame(entry, texture, frame)) {
+            log::warning("ATLAS", "'" + plistPath + "': frame '" + name + "' has no rectangle");
+            continue;
+        }
+        addSpriteFrame(frame, name);
+    }
+    loadedAtlases_[plistPath] = true;
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) return;
+    frame->setName(name);
+    frames_[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    const auto found = frames_.find(name);
+    return found == frames_.end() ? nullptr : found->second.get();
+}
+
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+    loadedAtlases_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/render/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using testing::gradient;
+using testing::pixelAt;
+using testing::solid;
+using testing::Texel;
+using testing::texelAt;
+
+constexpr Color4F kWhite{1, 1, 1, 1};
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+    RefPtr<Texture> picture_ = Texture::create(gradient(4, 4));
+    Rect all_{0, 0, 4, 4};
+};
+
+// The 4 x 4 picture placed with its bottom-left at canvas point (x, y).
+Affine at(float x, float y) { return Affine::translation(x, y); }
+
+TEST_F(CanvasTest, WholeUnitPlacementCopiesEveryTexel) {
+    Canvas canvas(8, 8);
+    canvas.drawTexture(*picture_, all_, at(3, 2), kWhite);
+    // Bottom-left at canvas (3, 2): texel row 0 (top) lands on image row 8 - 2 - 4 = 2.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixelAt(canvas, 3 + x, 2 + y), texelAt(picture_->image(), x, y))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(pixelAt(canvas, 2, 2), (Texel{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(canvas, 7, 2), (Texel{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(canvas, 3, 6), (Texel{0, 0, 0, 0}));
+}
+
+TEST_F(CanvasTest, TintAndOpacityMultiplyPremultipliedTexels) {
+    struct Case {
+        Color4F tint;
+        Texel expected;  // of a texel (100, 200, 50, 255) over transparent
+    };
+    const Case cases[] = {
+        {{1, 0.5f, 0, 1}, {100, 100, 0, 255}},           // colour tint
+        {{0.5f, 0.5f, 0.5f, 0.5f}, {50, 100, 25, 128}},  // half opacity
+        {{0, 0, 0, 80 / 255.0f}, {0, 0, 0, 80}},         // black ink at opacity 80
+    };
+    RefPtr<Texture> flat = Texture::create(solid(2, 2, {100, 200, 50, 255}));
+    for (const Case& c : cases) {
+        Canvas canvas(2, 2);
+        canvas.drawTexture(*flat, {0, 0, 2, 2}, at(0, 0), c.tint);
+        EXPECT_EQ(pixelAt(canvas, 1, 1), c.expected);
+    }
+}
+
+TEST_F(CanvasTest, FadedPictureBlendsOverWhatIsBeneath) {
+    Canvas canvas(4, 4);
+    canvas.clear({0, 0, 255, 255});
+    RefPtr<Texture> red = Texture::create(solid(4, 4, {255, 0, 0, 255}));
+    canvas.drawTexture(*red, all_, at(0, 0), {0.25f, 0.25f, 0.25f, 0.25f});
+    // 64 of red plus 255 * (1 - 64/255) of blue.
+    EXPECT_EQ(pixelAt(canvas, 2, 2), (Texel{64, 0, 191, 255}));
+}
+
+TEST_F(CanvasTest, QuarterTurnMovesTexelsExactly) {
+    Canvas canvas(8, 8);
+    // Rotate 90 degrees counter-clockwise about the picture's bottom-left, then
+    // shift right by 4 so it lands at (0..4) x (0..4).
+    const Affine turn = Affine::translation(6, 1) * Affine::rotation(std::numbers::pi_v<float> / 2);
+    canvas.drawTexture(*picture_, all_, turn, kWhite);
+    // Local point (u, v) goes to (6 - v, 1 + u): the local right edge becomes the top.
+    // Texel (x, y) covers local (x + 0.5, 3.5 - y) -> canvas (2.5 + y, 1.5 + x) -> image row 6 - x.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixelAt(canvas, 2 + y, 6 - x), texelAt(picture_->image(), x, y))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(CanvasTest, HalfScaleAveragesEachTwoByTwoBlock) {
+    Canvas canvas(2, 2);
+    canvas.drawTexture(*picture_, all_, Affine::scaling(0.5f, 0.5f), kWhite);
+    const Image& p = picture_->image();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                const int sum = texelAt(p, 2 * x, 2 * y)[k] + texelAt(p, 2 * x + 1, 2 * y)[k] +
+                                texelAt(p, 2 * x, 2 * y + 1)[k] +
+                                texelAt(p, 2 * x + 1, 2 * y + 1)[k];
+                EXPECT_NEAR(pixelAt(canvas, x, y)[k], sum / 4.0, 0.5) << x << "," << y << "," << k;
+            }
+        }
+    }
+}
+
+TEST_F(CanvasTest, ScaledPictureFadesToTransparentAtItsEdges) {
+    Canvas canvas(8, 8);
+    RefPtr<Texture> white = Texture::create(solid(4, 4, {255, 255, 255, 255}));
+    canvas.drawTexture(*white, all_, Affine::scaling(2, 2), kWhite);
+    // Inner pixels sample between opaque texels; the outermost ones reach past the edge.
+    EXPECT_EQ(pixelAt(canvas, 3, 4)[3], 255);
+    EXPECT_LT(pixelAt(canvas, 0, 4)[3], 255);
+    EXPECT_GT(pixelAt(canvas, 0, 4)[3], 0);
+    EXPECT_EQ(pixelAt(canvas, 0, 4)[0], pixelAt(canvas, 0, 4)[3]);  // stays premultiplied
+}
+
+TEST_F(CanvasTest, AdditiveBlendSumsAndSaturates) {
+    Canvas canvas(2, 2);
+    canvas.clear({200, 100, 0, 255});
+    RefPtr<Texture> glow = Texture::create(solid(2, 2, {100, 100, 100, 100}));
+    canvas.drawTexture(*glow, {0, 0, 2, 2}, at(0, 0), kWhite, BlendMode::Additive);
+    EXPECT_EQ(pixelAt(canvas, 0, 0), (Texel{255, 200, 100, 255}));
+}
+
+TEST_F(CanvasTest, ClipLimitsDrawingFillsAndClears) {
+    Canvas canvas(4, 4);
+    canvas.setClip({1, 1, 2, 2});  // canvas units, y up: image rows 1 and 2, columns 1 and 2
+    canvas.clear({0, 255, 0, 255});
+    canvas.fillRect(Affine::identity(), {4, 4}, {0.5f, 0, 0, 0.5f});
+    canvas.resetClip();
+    canvas.drawTexture(*picture_, {0, 0, 1, 1}, at(3, 3), kWhite);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            const Texel expected = inside               ? Texel{128, 127, 0, 255}
+                                   : (x == 3 && y == 0) ? texelAt(picture_->image(), 0, 0)
+                                                        : Texel{0, 0, 0, 0};
+            EXPECT_EQ(pixelAt(canvas, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(CanvasTest, FillCoversPixelsWhoseCentresLieInsideTheQuad) {
+    Canvas canvas(4, 4);
+    canvas.fillRect(Affine::translation(0.6f, 0), {2, 4}, {1, 1, 1, 1});
+    // Columns with centres 0.5 (outside), 1.5, 2.5 (inside), 3.5 (outside of [0.6, 2.6)).
+    EXPECT_EQ(pixelAt(canvas, 0, 0)[3], 0);
+    EXPECT_EQ(pixelAt(canvas, 1, 0)[3], 255);
+    EXPECT_EQ(pixelAt(canvas, 2, 0)[3], 255);
+    EXPECT_EQ(pixelAt(canvas, 3, 0)[3], 0);
+}
+
+TEST_F(CanvasTest, DegenerateAndFarAwayMapsDrawNothing) {
+    Canvas canvas(4, 4);
+    canvas.drawTexture(*picture_, all_, Affine::scaling(0, 0), kWhite);
+    canvas.drawTexture(*picture_, all_, at(1e9f, -1e9f), kWhite);
+    canvas.drawTexture(*picture_, all_, Affine::scaling(1e-9f, 1e9f), kWhite);
+    canvas.drawTexture(*picture_, {2, 2, 10, 10}, at(0, 0) * Affine::rotation(0.3f), kWhite);
+    canvas.drawTexture(*picture_, {std::nanf(""), 0, 4, 4}, Affine::rotation(0.3f), kWhite);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            if (x <= 1 && y >= 2) continue;  // the rotated corner of the in-range rectangle
+            EXPECT_EQ(pixelAt(canvas, x, y)[3], 0) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
