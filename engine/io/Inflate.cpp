@@ -1,0 +1,337 @@
+#include "engine/io/Inflate.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+constexpr int kMaxBits = 15;
+constexpr int kMaxLiteralCodes = 288;
+constexpr int kMaxDistanceCodes = 30;
+
+struct Huffman {
+    std::array<std::uint16_t, kMaxBits + 1> counts{};
+    std::array<std::uint16_t, kMaxLiteralCodes> symbols{};
+};
+
+class Inflater {
+public:
+    Inflater(const std::vector<std::uint8_t>& in, std::size_t offset, std::size_t maxOut,
+             std::vector<std::uint8_t>& out)
+        : in_(in), position_(offset), maxOut_(maxOut), out_(out) {}
+
+    bool run(std::string& error) {
+        bool last = false;
+        while (!last) {
+            last = bits(1) == 1;
+            const int type = bits(2);
+            bool ok = false;
+            if (type == 0) {
+                ok = stored();
+            } else if (type == 1) {
+                ok = fixed();
+            } else if (type == 2) {
+                ok = dynamic();
+            } else {
+                fail("bad deflate block type");
+            }
+            if (!ok || failed_) {
+                error = error_.empty() ? "corrupt deflate data" : error_;
+                return false;
+            }
+        }
+        return true;
+    }
+    // Past the last byte touched (bits of a partial byte count as used).
+    std::size_t position() const { return position_; }
+
+private:
+    bool fail(const char* why) {
+        if (!failed_) error_ = why;
+        failed_ = true;
+        return false;
+    }
+
+    int bits(int need) {
+        std::uint32_t value = bitBuffer_;
+        while (bitCount_ < need) {
+            if (position_ >= in_.size()) {
+                fail("truncated deflate data");
+                return 0;
+            }
+            value |= static_cast<std::uint32_t>(in_[position_++]) << bitCount_;
+            bitCount_ += 8;
+        }
+        bitBuffer_ = value >> need;
+        bitCount_ -= need;
+        return static_cast<int>(value & ((1u << need) - 1));
+    }
+
+    bool emit(std::uint8_t byte) {
+        if (out_.size() >= maxOut_) return fail("inflated data larger than expected");
+        out_.push_back(byte);
+        return true;
+    }
+
+    bool stored() {
+        bitBuffer_ = 0;
+        bitCount_ = 0;
+        if (position_ + 4 > in_.size()) return fail("truncated deflate data");
+        const unsigned length = in_[position_] | in_[position_ + 1] << 8;
+        const unsigned check = in_[position_ + 2] | in_[position_ + 3] << 8;
+        position_ += 4;
+        if (length != (~check & 0xffffu)) return fail("bad stored block length");
+        if (position_ + length > in_.size()) return fail("truncated deflate data");
+        for (unsigned i = 0; i < length; ++i) {
+            if (!emit(in_[position_++])) return false;
+        }
+        return true;
+    }
+
+    // Canonical code from lengths; false for an over-subscribed set.
+    // Incomplete sets are allowed only as the single-code case deflate permits.
+    bool build(Huffman& h, const std::uint8_t* lengths, int n) {
+        h.counts.fill(0);
+        for (int i = 0; i < n; ++i) ++h.counts[lengths[i]];
+        if (h.counts[0] == n) return true;
+        int left = 1;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            left <<= 1;
+            left -= h.counts[len];
+            if (left < 0) return fail("over-subscribed huffman code");
+        }
+        std::array<std::uint16_t, kMaxBits + 1> offsets{};
+        for (int len = 1; len < kMaxBits; ++len) offsets[len + 1] = offsets[len] + h.counts[len];
+        for (int i = 0; i < n; ++i) {
+            if (lengths[i] != 0) h.symbols[offsets[lengths[i]]++] = static_cast<std::uint16_t>(i);
+        }
+        return true;
+    }
+
+    int decode(const Huffman& h) {
+        int code = 0, first = 0, index = 0;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            code |= bits(1);
+            if (failed_) return -1;
+            const int count = h.counts[len];
+            if (code - count < first) return h.symbols[index + (code - first)];
+            index += count;
+            first += count;
+            first <<= 1;
+            code <<= 1;
+        }
+        fail("bad huffman code");
+        return -1;
+    }
+
+    bool codes(const Huffman& literals, const Huffman& distances) {
+        static constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,
+                                                          11, 13, 15, 17,  19,  23,  27,  31,
+                                                          35, 43, 51, 59,  67,  83,  99,  115,
+                                                          131, 163, 195, 227, 258};
+        static constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                                                          1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                                          4, 4, 4, 4, 5, 5, 5, 5, 0};
+        static constexpr std::uint16_t kDistanceBase[30] = {
+            1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+            193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        static constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
+                                                            4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+                                                            9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+        for (;;) {
+            int symbol = decode(literals);
+            if (symbol < 0) return false;
+            if (symbol < 256) {
+                if (!emit(static_cast<std::uint8_t>(symbol))) return false;
+                continue;
+            }
+            if (symbol == 256) return true;
+            symbol -= 257;
+            if (symbol >= 29) return fail("bad length code");
+            const std::size_t length = kLengthBase[symbol] + bits(kLengthExtra[symbol]);
+            const int distanceSymbol = decode(distances);
+            if (distanceSymbol < 0) return false;
+            if (distanceSymbol >= 30) return fail("bad distance code");
+            const std::size_t distance =
+                kDistanceBase[distanceSymbol] + bits(kDistanceExtra[distanceSymbol]);
+            if (failed_) return false;
+            if (distance > out_.size()) return fail("distance too far back");
+            for (std::size_t i = 0; i < length; ++i) {
+                if (!emit(out_[out_.size() - distance])) return false;
+            }
+        }
+    }
+
+    bool fixed() {
+        std::uint8_t lengths[kMaxLiteralCodes];
+        int i = 0;
+        for (; i < 144; ++i) lengths[i] = 8;
+        for (; i < 256; ++i) lengths[i] = 9;
+        for (; i < 280; ++i) lengths[i] = 7;
+        for (; i < kMaxLiteralCodes; ++i) lengths[i] = 8;
+        Huffman literals, distances;
+        build(literals, lengths, kMaxLiteralCodes);
+        for (i = 0; i < kMaxDistanceCodes; ++i) lengths[i] = 5;
+        build(distances, lengths, kMaxDistanceCodes);
+        return codes(literals, distances);
+    }
+
+    bool dynamic() {
+        static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
+        const int literalCount = bits(5) + 257;
+        const int distanceCount = bits(5) + 1;
+        const int codeCount = bits(4) + 4;
+        if (failed_) return false;
+        if (literalCount > 286 || distanceCount > 30) return fail("bad dynamic block counts");
+        std::uint8_t lengths[kMaxLiteralCodes + kMaxDistanceCodes] = {};
+        for (int i = 0; i < codeCount; ++i) lengths[kOrder[i]] = static_cast<std::uint8_t>(bits(3));
+        Huffman lengthCode;
+        if (!build(lengthCode, lengths, 19) || failed_) return false;
+        int index = 0;
+        while (index < literalCount + distanceCount) {
+            int symbol = decode(lengthCode);
+            if (symbol < 0) return false;
+            if (symbol < 16) {
+                lengths[index++] = static_cast<std::uint8_t>(symbol);
+                continue;
+            }
+            std::uint8_t repeatLength = 0;
+            int repeat = 0;
+            if (symbol == 16) {
+                if (index == 0) return fail("repeat with no previous length");
+                repeatLength = lengths[index - 1];
+                repeat = 3 + bits(2);
+            } else if (symbol == 17) {
+                repeat = 3 + bits(3);
+            } else {
+                repeat = 11 + bits(7);
+            }
+            if (failed_) return false;
+            if (index + repeat > literalCount + distanceCount) return fail("too many lengths");
+            while (repeat-- > 0) lengths[index++] = repeatLength;
+        }
+        if (lengths[256] == 0) return fail("no end-of-block code");
+        Huffman literals, distances;
+        if (!build(literals, lengths, literalCount)) return false;
+        if (!build(distances, lengths + literalCount, distanceCount)) return false;
+        return codes(literals, distances);
+    }
+
+    const std::vector<std::uint8_t>& in_;
+    std::size_t position_;
+    std::size_t maxOut_;
+    std::vector<std::uint8_t>& out_;
+    std::uint32_t bitBuffer_ = 0;
+    int bitCount_ = 0;
+    bool failed_ = false;
+    std::string error_;
+};
+
+std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+std::uint32_t crc32(const std::vector<std::uint8_t>& data) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::uint8_t byte : data) c = table[(c ^ byte) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+std::uint32_t readBigEndian32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return static_cast<std::uint32_t>(in[at]) << 24 | static_cast<std::uint32_t>(in[at + 1]) << 16 |
+           static_cast<std::uint32_t>(in[at + 2]) << 8 | in[at + 3];
+}
+
+std::uint32_t readLittleEndian32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return static_cast<std::uint32_t>(in[at + 3]) << 24 |
+           static_cast<std::uint32_t>(in[at + 2]) << 16 |
+           static_cast<std::uint32_t>(in[at + 1]) << 8 | in[at];
+}
+
+}  // namespace
+
+bool inflateRaw(const std::vector<std::uint8_t>& in, std::size_t offset, std::size_t maxOut,
+                std::vector<std::uint8_t>& out, std::size_t& consumed, std::string& error) {
+    out.clear();
+    Inflater inflater(in, offset, maxOut, out);
+    if (!inflater.run(error)) {
+        out.clear();
+        return false;
+    }
+    consumed = inflater.position();
+    return true;
+}
+
+bool inflateZlib(const std::vector<std::uint8_t>& in, std::size_t maxOut,
+                 std::vector<std::uint8_t>& out, std::string& error) {
+    if (in.size() < 6) {
+        error = "truncated zlib data";
+        return false;
+    }
+    const unsigned header = in[0] << 8 | in[1];
+    if ((in[0] & 0x0f) != 8 || header % 31 != 0 || (in[1] & 0x20) != 0) {
+        error = "bad zlib header";
+        return false;
+    }
+    std::size_t end = 0;
+    if (!inflateRaw(in, 2, maxOut, out, end, error)) return false;
+    if (end + 4 > in.size() || readBigEndian32(in, end) != adler32(out)) {
+        out.clear();
+        error = "zlib checksum mismatch";
+        return false;
+    }
+    return true;
+}
+
+bool inflateGzip(const std::vector<std::uint8_t>& in, std::size_t maxOut,
+                 std::vector<std::uint8_t>& out, std::string& error) {
+    constexpr std::uint8_t kExtra = 4, kName = 8, kComment = 16, kHeaderCrc = 2;
+    auto truncated = [&] {
+        error = "truncated gzip data";
+        return false;
+    };
+    if (in.size() < 18) return truncated();
+    if (in[0] != 0x1f || in[1] != 0x8b || in[2] != 8) {
+        error = "bad gzip header";
+        return false;
+    }
+    const std::uint8_t flags = in[3];
+    std::size_t at = 10;
+    if (flags & kExtra) {
+        if (at + 2 > in.size()) return truncated();
+        at += 2 + (in[at] | in[at + 1] << 8);
+    }
+    for (std::uint8_t zeroTerminated : {kName, kComment}) {
+        if (!(flags & zeroTerminated)) continue;
+        while (at < in.size() && in[at] != 0) ++at;
+        ++at;
+    }
+    if (flags & kHeaderCrc) at += 2;
+    if (at >= in.size()) return truncated();
+    std::size_t end = 0;
+    if (!inflateRaw(in, at, maxOut, out, end, error)) return false;
+    if (end + 8 > in.size() || readLittleEndian32(in, end) != crc32(out) ||
+        readLittleEndian32(in, end + 4) != static_cast<std::uint32_t>(out.size())) {
+        out.clear();
+        error = "gzip checksum mismatch";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/io/Xml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Skips to just past `terminator`; returns text.size() when it never comes.
+std::size_t skipPast(std::string_view text, std::size_t from, std::string_view terminator) {
+    const std::size_t at = text.find(terminator, from);
+    return at == std::string_view::npos ? text.size() : at + terminator.size();
+}
+
+// Past the '>' of a start tag at `from` (just after '<'), honouring quotes.
+// Sets `selfClosing` when the tag ends with "/>".
+std::size_t skipStartTag(std::string_view text, std::size_t from, bool& selfClosing) {
+    char quote = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            selfClosing = i > from && text[i - 1] == '/';
+            return i + 1;
+        }
+    }
+    selfClosing = true;
+    return text.size();
+}
+
+int lineOf(const char* begin, const char* at) {
+    return 1 + static_cast<int>(std::count(begin, at, '\n'));
+}
+
+}  // namespace
+
+int xmlNestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = skipPast(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = skipPast(text, i + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = skipPast(text, i + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            // A DOCTYPE may hold a bracketed internal subset with its own '>'.
+            int brackets = 0;
+            std::size_t j = i + 2;
+            for (; j < text.size(); ++j) {
+                if (text[j] == '[') ++brackets;
+                if (text[j] == ']') --brackets;
+                if (text[j] == '>' && brackets <= 0) break;
+            }
+            i = j + 1;
+        } else if (rest.starts_with("</")) {
+            depth = std::max(0, depth - 1);
+            i = skipPast(text, i + 2, ">");
+        } else {
+            bool selfClosing = false;
+            i = skipStartTag(text, i + 1, selfClosing);
+            // Counted before the self-closing check: rapidxml enters the
+            // element either way, so this only ever over-estimates.
+            deepest = std::max(deepest, depth + 1);
+            if (deepest > limit) return -1;
+            if (!selfClosing) ++depth;
+        }
+    }
+    return deepest;
+}
+
+bool XmlDocument::parse(std::string_view text, std::string& error) {
+    parsed_ = false;
+    document_.clear();
+    if (text.size() > kMaxBytes) {
+        error = "document larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+        return false;
+    }
+    if (xmlNestingDepth(text, kMaxDepth) < 0) {
+        error = "elements nested deeper than " + std::to_string(kMaxDepth);
+        return false;
+    }
+    buffer_.assign(text.begin(), text.end());
+    buffer_.push_back('\0');
+    try {
+        document_.parse<rapidxml::parse_default>(buffer_.data());
+    } catch (const rapidxml::parse_error& e) {
+        error = "line " + std::to_string(lineOf(buffer_.data(), e.where<char>())) + ": " +
+                e.what();
+        document_.clear();
+        return false;
+    }
+    if (!document_.first_node()) {
+        error = "no root element";
+        return false;
+    }
+    parsed_ = true;
+    return true;
+}
+
+const XmlNode* XmlDocument::root() const {
+    if (!parsed_) return nullptr;
+    for (const XmlNode* n = document_.first_node(); n; n = n->next_sibling()) {
+        if (n->type() == rapidxml::node_element) return n;
+    }
+    return nullptr;
+}
+
+std::string_view xmlAttribute(const XmlNode* node, std::string_view name,
+                              std::string_view fallback) {
+    if (!node) return fallback;
+    const auto* attribute = node->first_attribute(name.data(), name.size());
+    if (!attribute) return fallback;
+    return {attribute->value(), attribute->value_size()};
+}
+
+std::string_view xmlText(const XmlNode* node) {
+    if (!node) return {};
+    for (const XmlNode* child = node->first_node(); child; child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata) {
+            return {child->value(), child->value_size()};
+        }
+    }
+    return {};
+}
+
+std::string_view xmlName(const XmlNode* node) {
+    if (!node) return {};
+    return {node->name(), node->name_size()};
+}
+
+std::string xmlNumber(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+XmlWriter::XmlWriter() { out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+
+std::string XmlWriter::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+XmlWriter& XmlWriter::raw(std::string_view text) {
+    endStartTag();
+    out_ += text;
+    return *this;
+}
+
+void XmlWriter::endStartTag() {
+    if (!inStartTag_) return;
+    out_ += '>';
+    inStartTag_ = false;
+}
+
+XmlWriter& XmlWriter::open(std::string_view element) {
+    endStartTag();
+    if (!open_.empty()) out_ += '\n';
+    out_.append(open_.size(), ' ');
+    out_ += '<';
+    out_ += element;
+    open_.emplace_back(element);
+    inStartTag_ = true;
+    hasChildren_ = false;
+    hasText_ = false;
+    return *this;
+}
+
+XmlWriter& XmlWriter::attribute(std::string_view name, std::string_view value) {
+    if (!inStartTag_) return *this;
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_ += escape(value);
+    out_ += '"';
+    return *this;
+}
+
+XmlWriter& XmlWriter::attribute(std::string_view name, long long value) {
+    return attribute(name, std::string_view(std::to_string(value)));
+}
+
+XmlWriter& XmlWriter::attribute(std::string_view name, double value) {
+    return attribute(name, std::string_view(xmlNumber(value)));
+}
+
+XmlWriter& XmlWriter::text(std::string_view value) {
+    if (open_.empty()) return *this;
+    endStartTag();
+    out_ += escape(value);
+    hasText_ = true;
+    return *this;
+}
+
+XmlWriter& XmlWriter::close() {
+    if (open_.empty()) return *this;
+    if (inStartTag_) {
+        out_ += "/>";
+        inStartTag_ = false;
+    } else {
+        if (hasChildren_ && !hasText_) {
+            out_ += '\n';
+            out_.append(open_.size() - 1, ' ');
+        }
+        out_ += "</" + open_.back() + ">";
+    }
+    open_.pop_back();
+    // The parent now has an element child: its end tag goes on its own line.
+    hasChildren_ = true;
+    hasText_ = false;
+    return *this;
+}
+
+std::string XmlWriter::finish() {
+    while (!open_.empty()) close();
+    out_ += '\n';
+    return std::move(out_);
+}
+
+}  // namespace engine
