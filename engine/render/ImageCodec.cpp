@@ -33,6 +33,29 @@ void* cappedRealloc(void* p, std::size_t size) {
 #include <stb_image_write.h>
 
 namespace engine {
+namespace {
+
+// The size a PNG claims in its IHDR chunk. Read here because stb_image, which
+// tries every format in turn, reports an oversized PNG as an unknown type.
+bool pngHeaderSize(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std::int64_t& h) {
+    static constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+    const auto be32 = [&](std::size_t at) {
+        return std::int64_t{bytes[at]} << 24 | std::int64_t{bytes[at + 1]} << 16 |
+               std::int64_t{bytes[at + 2]} << 8 | std::int64_t{bytes[at + 3]};
+    };
+    w = be32(16), h = be32(20);
+    return true;
+}
+
+bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
+    if (w > 0 && h > 0 && w * h <= kMaxImageTexels) return true;
+    error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
+            " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
+    return false;
+}
+
+}  // namespace
 
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
     if (bytes.empty()) {
@@ -45,15 +68,15 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     }
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
+    std::int64_t claimedW = 0, claimedH = 0;
+    if (pngHeaderSize(bytes, claimedW, claimedH) && !withinLimit(claimedW, claimedH, error)) {
+        return false;
+    }
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
         error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
         return false;
     }
-    if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxImageTexels) {
-        error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
-        return false;
-    }
+    if (!withinLimit(w, h, error)) return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!data) {
         error = std::string("corrupt picture (") + stbi_failure_reason() + ")";

@@ -1,5 +1,32 @@
 #pragma once
 // A named picture inside an atlas texture, as sprite sheets describe it.
+//
+// Atlas files are XML property lists, "X.plist" beside its picture "X.png":
+//
+//   <dict>
+//     <key>frames</key>
+//     <dict>
+//       <key>name.png</key>
+//       <dict>
+//         <key>frame</key>       <string>{{x,y},{w,h}}</string>  texels, top-left origin,
+//                                                                 upright size of the frame
+//         <key>offset</key>      <string>{x,y}</string>   trimmed centre minus untrimmed
+//                                                         centre, y up (default {0,0})
+//         <key>rotated</key>     <true/> or <false/>      stored turned 90 degrees clockwise,
+//                                                         occupying h x w texels at (x, y)
+//         <key>sourceSize</key>  <string>{w,h}</string>   untrimmed size (default: frame size)
+//       </dict>
+//     </dict>
+//     <key>metadata</key>
+//     <dict>
+//       <key>format</key>          <integer>2</integer>
+//       <key>textureFileName</key> <string>X.png</string>  relative to the plist's folder;
+//                                                          when absent, "X.png" is used
+//     </dict>
+//   </dict>
+//
+// The keys textureRect, spriteOffset, textureRotated and spriteSourceSize are
+// accepted in place of frame, offset, rotated and sourceSize.
 #include <string>
 #include <unordered_map>
 

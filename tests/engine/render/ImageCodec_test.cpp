@@ -1,0 +1,81 @@
+#include "engine/render/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using testing::setTexel;
+using testing::Texel;
+using testing::texelAt;
+
+std::vector<std::uint8_t> pngOf(const Image& image) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(encodePng(image, bytes));
+    return bytes;
+}
+
+// Sets the width and height fields of a PNG's IHDR chunk.
+void claimSize(std::vector<std::uint8_t>& png, std::uint32_t w, std::uint32_t h) {
+    for (int k = 0; k < 4; ++k) {
+        png[16 + k] = std::uint8_t(w >> (24 - 8 * k));
+        png[20 + k] = std::uint8_t(h >> (24 - 8 * k));
+    }
+}
+
+TEST(ImageCodecTest, PngRoundTripKeepsPremultipliedTexels) {
+    Image image(3, 2);
+    const Texel texels[] = {{255, 0, 0, 255}, {0, 0, 0, 0}, {10, 20, 30, 255},
+                            {64, 32, 0, 128}, {1, 1, 1, 1}, {100, 100, 100, 200}};
+    for (int i = 0; i < 6; ++i) setTexel(image, i % 3, i / 3, texels[i]);
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(pngOf(image), decoded, error)) << error;
+    ASSERT_EQ(decoded.width, 3);
+    ASSERT_EQ(decoded.height, 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(texelAt(decoded, i % 3, i / 3), texels[i]) << i;
+}
+
+TEST(ImageCodecTest, DecodingPremultipliesStraightAlpha) {
+    // Written un-premultiplied: (64, 32, 0, 128) is stored as (128, 64, 0, 128).
+    Image image(1, 1);
+    setTexel(image, 0, 0, {64, 32, 0, 128});
+    const std::vector<std::uint8_t> png = pngOf(image);
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png, decoded, error));
+    EXPECT_EQ(texelAt(decoded, 0, 0), (Texel{64, 32, 0, 128}));
+}
+
+TEST(ImageCodecTest, BrokenBytesFailWithAReason) {
+    std::vector<std::uint8_t> truncated = pngOf(testing::gradient(16, 16));
+    truncated.resize(truncated.size() / 2);
+    std::vector<std::uint8_t> huge = pngOf(testing::gradient(2, 2));
+    claimSize(huge, 100000, 100000);
+    std::vector<std::uint8_t> overLimit = pngOf(testing::gradient(2, 2));
+    claimSize(overLimit, 8192, 4096);  // within the decoder's dimensions, over the texel cap
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", {}, "empty"},
+        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "not a PNG"},
+        {"truncated", truncated, "corrupt"},
+        {"huge header", huge, "exceeds the limit"},
+        {"over the texel cap", overLimit, "8192 x 4096"},
+    };
+    for (const Case& c : cases) {
+        Image decoded;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, decoded, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(decoded.empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
+#include "tests/engine/render/TempResources.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousSink_ = log::setSink(
+            [this](log::Level level, std::string_view subsystem, std::string_view message) {
+                if (level == log::Level::Error)
+                    errors_.push_back(std::string(subsystem) + ": " + std::string(message));
+            });
+        TextureCache::instance().removeAllTextures();
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePng(testing::gradient(4, 4), png));
+        resources_.write("MainGame/matts.png", png);
+        png.resize(png.size() / 2);
+        resources_.write("MainGame/truncated.png", png);
+    }
+    void TearDown() override {
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        log::setSink(previousSink_);
+    }
+
+    testing::TempResources resources_;
+    std::vector<std::string> errors_;
+    log::Sink previousSink_;
+};
+
+TEST_F(TextureCacheTest, LoadsAPathOnceAndKeepsItsKey) {
+    Texture* first = TextureCache::instance().addImage("MainGame/matts.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->key(), "MainGame/matts.png");
+    EXPECT_EQ(first->width(), 4);
+    EXPECT_TRUE(first->opaque());
+    EXPECT_EQ(TextureCache::instance().addImage("MainGame/matts.png"), first);
+    EXPECT_EQ(TextureCache::instance().size(), 1u);
+}
+
+TEST_F(TextureCacheTest, AFailingPathLogsOneLineNamingItAndReturnsNull) {
+    for (const std::string path : {"MainGame/missing.png", "MainGame/truncated.png"}) {
+        errors_.clear();
+        EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
+        EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
+        ASSERT_EQ(errors_.size(), 1u) << path;
+        EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load '" + path + "': ", 0), 0u) << errors_[0];
+    }
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+}
+
+TEST_F(TextureCacheTest, ATextureStillShownOutlivesEmptyingTheCache) {
+    RefPtr<Texture> shown = TextureCache::instance().addImage("MainGame/matts.png");
+    TextureCache::instance().addImage(testing::gradient(2, 2), "IMG20240131084502.jpg");
+    AutoreleasePool::instance().drain();
+
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().textureForKey("IMG20240131084502.jpg"), nullptr);
+    EXPECT_EQ(TextureCache::instance().textureForKey("MainGame/matts.png"), shown.get());
+
+    TextureCache::instance().removeAllTextures();
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    ASSERT_EQ(shown->referenceCount(), 1u);
+    EXPECT_EQ(testing::texelAt(shown->image(), 3, 3),
+              testing::texelAt(testing::gradient(4, 4), 3, 3));
+    // Loading again after emptying makes a fresh texture.
+    EXPECT_NE(TextureCache::instance().addImage("MainGame/matts.png"), shown.get());
+}
+
+TEST_F(TextureCacheTest, AKeyRegisteredAgainReplacesTheEarlierPicture) {
+    TextureCache::instance().addImage(testing::gradient(2, 2), "page");
+    Texture* second = TextureCache::instance().addImage(testing::gradient(3, 1), "page");
+    EXPECT_EQ(TextureCache::instance().textureForKey("page"), second);
+    EXPECT_EQ(second->width(), 3);
+    EXPECT_EQ(TextureCache::instance().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
