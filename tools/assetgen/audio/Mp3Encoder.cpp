@@ -1,0 +1,47 @@
+#include "audio/Mp3Encoder.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "audio/WavFile.h"
+
+namespace assetgen::audio {
+namespace {
+
+std::string quoted(const std::filesystem::path& path) {
+    std::string out = "'";
+    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+std::filesystem::path scratchDirectory() {
+    static const std::filesystem::path dir = [] {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("bimo-assetgen-audio-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return dir;
+}
+
+void encodeMp3(const Sound& sound, const std::filesystem::path& out, int kbps) {
+    static std::atomic<int> counter{0};
+    const auto wav = scratchDirectory() / ("encode-" + std::to_string(counter++) + ".wav");
+    writeWav(wav, sound);
+    std::filesystem::create_directories(out.parent_path());
+    // -t: no info frame; --noreplaygain: no analysis written into the stream.
+    const std::string command = "lame --quiet -t --noreplaygain --cbr -b " + std::to_string(kbps) +
+                                (sound.stereo() ? " -m j " : " -m m ") + quoted(wav) + " " +
+                                quoted(out);
+    const int status = std::system(command.c_str());
+    std::filesystem::remove(wav);
+    if (status != 0) throw std::runtime_error("lame failed for " + out.string());
+}
+
+}  // namespace assetgen::audio
