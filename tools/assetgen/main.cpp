@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Generator.h"
+#include "sheet/CharacterTableSource.h"
 
 namespace assetgen {
 std::vector<Generator>& registry() {
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
             context.out = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only.push_back(argv[++i]);
+        } else if (arg == "--print-character-table") {
+            return assetgen::printCharacterTable(context);
         } else {
-            std::fprintf(stderr, "usage: assetgen --out DIR [--only GENERATOR]...\n");
+            std::fprintf(stderr, "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table\n");
             return 2;
         }
     }

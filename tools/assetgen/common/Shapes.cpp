@@ -1,0 +1,36 @@
+#include "common/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "common/Palette.h"
+
+namespace assetgen {
+
+void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {
+    radius = std::min({radius, width / 2, height / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void paperGrain(cairo_t* cr, double width, double height, double amount, unsigned seed) {
+    // mt19937 is specified exactly by the standard; the distributions are
+    // not, so positions come from raw draws.
+    std::mt19937 random(seed);
+    const auto unit = [&random] { return random() / 4294967296.0; };
+    const int specks = static_cast<int>(width * height / 40);
+    for (int i = 0; i < specks; ++i) {
+        const double x = unit() * width, y = unit() * height;
+        const double size = 0.6 + unit() * 1.4;
+        setSource(cr, unit() < 0.5 ? palette::paperShade : palette::white, amount * unit());
+        cairo_rectangle(cr, x, y, size, size);
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace assetgen

@@ -1,0 +1,36 @@
+#pragma once
+// The 20 characters of the tracing sheet with their placement on the picture
+// and their checkpoints: the numbers the game's character table holds and the
+// pictures of the atlas are both made from this one computation.
+#include <vector>
+
+#include "Generator.h"
+#include "common/StrokeData.h"
+#include "sheet/TracingContent.h"
+
+namespace assetgen {
+
+// Checkpoints per character: 20 for the first 13, 35 for the rest.
+inline int checkpointCountForIndex(int index) { return index <= 12 ? 20 : 35; }
+
+struct TracedCharacter {
+    TracingCharacter content;
+    StrokeData strokes;
+    // Design offset from the picture centre (y up) of data point (x, y):
+    // (scale·x + shiftX, scale·y + shiftY).
+    double scale = 1;
+    double shiftX = 0;
+    double shiftY = 0;
+    std::vector<DataPoint> offsets;  // checkpoints, writing order, six decimals
+
+    DataPoint toOffset(DataPoint p) const { return {scale * p.x + shiftX, scale * p.y + shiftY}; }
+    DataMapping pictureMapping(int frameSize) const {
+        return {scale, frameSize / 2.0 + shiftX, frameSize / 2.0 - shiftY};
+    }
+};
+
+// Loads the content and stroke data and places the checkpoints; throws when a
+// character breaks a checkpoint rule (count, bounds, spacing).
+std::vector<TracedCharacter> traceCharacters(const Context& context, const TracingContent& content);
+
+}  // namespace assetgen
