@@ -21,6 +21,11 @@ constexpr double kMaxCoefficient = 1 << 24;
 struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
+    // Grows to hold row y's columns [first, last).
+    void add(int first, int y, int last) {
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
     PixelBox intersect(const PixelBox& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     }
@@ -159,12 +164,16 @@ void copyRows(Image& surface, const SourceTexels& src, int dx, int dy, const Pix
     }
 }
 
+// Returns the box of the pixels it reached.
 template <BlendMode Mode, bool Tinted>
-void sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
-                std::int64_t loX, std::int64_t hiX, std::int64_t loY, std::int64_t hiY, Rgba t) {
+PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
+                    std::int64_t loX, std::int64_t hiX, std::int64_t loY, std::int64_t hiY,
+                    Rgba t) {
+    PixelBox reached{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, loX, hiX, loY, hiY, first, last)) continue;
+        reached.add(first, j, last);
         std::int64_t px = m.x0 + j * m.xj + first * m.xi - kHalf;
         std::int64_t py = m.y0 + j * m.yj + first * m.yi - kHalf;
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
@@ -190,17 +199,21 @@ void sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, cons
             put<Mode>(d, c[0], c[1], c[2], c[3]);
         }
     }
+    return reached;
 }
 
 template <BlendMode Mode>
-void fillRows(Image& surface, const FixedMap& m, const PixelBox& box, std::int64_t hiX,
-              std::int64_t hiY, Rgba c) {
+PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box, std::int64_t hiX,
+                  std::int64_t hiY, Rgba c) {
+    PixelBox reached{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, 0, hiX, 0, hiY, first, last)) continue;
+        reached.add(first, j, last);
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
         for (int i = first; i < last; ++i, d += 4) put<Mode>(d, c.r, c.g, c.b, c.a);
     }
+    return reached;
 }
 
 }  // namespace
@@ -209,6 +222,7 @@ Canvas::Canvas(int width, int height) { resize(width, height); }
 
 void Canvas::resize(int width, int height) {
     image_ = Image(std::max(0, width), std::max(0, height));
+    drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
 }
 
 void Canvas::setClip(const Rect& rect) {
@@ -236,6 +250,10 @@ PixelBox clipBox(const Image& image, bool clipped, const Rect& clip) {
 void Canvas::clear(Color4B color) {
     const PixelBox box = clipBox(image_, clipped_, clip_);
     if (box.empty()) return;
+    if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
+        drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+    }
+    if (color.a != 0) markDrawn(box.x0, box.y0, box.x1, box.y1);
     const std::uint32_t a = color.a;
     const std::uint8_t texel[4] = {std::uint8_t(pixel::mul255(color.r, a)),
                                    std::uint8_t(pixel::mul255(color.g, a)),
@@ -258,7 +276,23 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
         !toFixed(size.width, hiX) || !toFixed(size.height, hiY)) {
         return;
     }
-    fillRows<BlendMode::Normal>(image_, m, box, hiX, hiY, c);
+    const PixelBox reached = fillRows<BlendMode::Normal>(image_, m, box, hiX, hiY, c);
+    if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
+}
+
+void Canvas::markDrawn(int x0, int y0, int x1, int y1) {
+    if (drawnX0_ >= drawnX1_) {
+        drawnX0_ = x0, drawnY0_ = y0, drawnX1_ = x1, drawnY1_ = y1;
+        return;
+    }
+    drawnX0_ = std::min(drawnX0_, x0), drawnY0_ = std::min(drawnY0_, y0);
+    drawnX1_ = std::max(drawnX1_, x1), drawnY1_ = std::max(drawnY1_, y1);
+}
+
+Rect Canvas::drawnBounds() const {
+    if (drawnX0_ >= drawnX1_ || drawnY0_ >= drawnY1_) return {};
+    return {float(drawnX0_), float(height() - drawnY1_), float(drawnX1_ - drawnX0_),
+            float(drawnY1_ - drawnY0_)};
 }
 
 void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
@@ -268,6 +302,12 @@ void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affin
 
 void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
                        const Affine& toCanvas, Color4F tint, BlendMode mode) {
+    drawImagePiece(picture, opaque, source, source, toCanvas, tint, mode);
+}
+
+void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& source,
+                            const Rect& readable, const Affine& toCanvas, Color4F tint,
+                            BlendMode mode) {
     const Rgba t = Rgba::fromPremultiplied(tint);
     if (t.a == 0 && (mode == BlendMode::Normal || (t.r | t.g | t.b) == 0)) return;
     if (picture.empty() || !(source.size.width > 0) || !(source.size.height > 0)) return;
@@ -276,8 +316,12 @@ void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
     const float sx1 = std::min(float(picture.width), source.maxX());
     const float sy1 = std::min(float(picture.height), source.maxY());
     if (!(sx0 < sx1) || !(sy0 < sy1)) return;
-    const SourceTexels src{&picture, int(std::floor(sx0)), int(std::floor(sy0)),
-                           int(std::ceil(sx1)), int(std::ceil(sy1))};
+    const float rx0 = std::min(sx0, std::max(0.0f, readable.minX()));
+    const float ry0 = std::min(sy0, std::max(0.0f, readable.minY()));
+    const float rx1 = std::max(sx1, std::min(float(picture.width), readable.maxX()));
+    const float ry1 = std::max(sy1, std::min(float(picture.height), readable.maxY()));
+    const SourceTexels src{&picture, int(std::floor(rx0)), int(std::floor(ry0)),
+                           int(std::ceil(rx1)), int(std::ceil(ry1))};
     const PixelBox box = boundsOnSurface(toCanvas, source.size, height())
                              .intersect(clipBox(image_, clipped_, clip_));
     if (box.empty()) return;
@@ -289,8 +333,10 @@ void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
         // Surface pixel (i, j) shows texel (i + ox, j + oy).
         const int ox = int(source.origin.x) - dx;
         const int oy = int(source.origin.y + source.size.height) - height() + dy;
-        const PixelBox copy = box.intersect({src.x0 - ox, src.y0 - oy, src.x1 - ox, src.y1 - oy});
+        const PixelBox copy = box.intersect({int(std::floor(sx0)) - ox, int(std::floor(sy0)) - oy,
+                                             int(std::ceil(sx1)) - ox, int(std::ceil(sy1)) - oy});
         if (copy.empty()) return;
+        markDrawn(copy.x0, copy.y0, copy.x1, copy.y1);
         const bool opaqueCopy = opaque && !tinted && mode == BlendMode::Normal;
         if (mode == BlendMode::Normal) {
             tinted ? copyRows<BlendMode::Normal, true>(image_, src, ox, oy, copy, t, false)
@@ -308,13 +354,19 @@ void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
         !toFixed(sx0, loX) || !toFixed(sx1, hiX) || !toFixed(sy0, loY) || !toFixed(sy1, hiY)) {
         return;
     }
+    PixelBox reached;
     if (mode == BlendMode::Normal) {
-        tinted ? sampleRows<BlendMode::Normal, true>(image_, src, m, box, loX, hiX, loY, hiY, t)
-               : sampleRows<BlendMode::Normal, false>(image_, src, m, box, loX, hiX, loY, hiY, t);
+        reached =
+            tinted
+                ? sampleRows<BlendMode::Normal, true>(image_, src, m, box, loX, hiX, loY, hiY, t)
+                : sampleRows<BlendMode::Normal, false>(image_, src, m, box, loX, hiX, loY, hiY, t);
     } else {
-        tinted ? sampleRows<BlendMode::Additive, true>(image_, src, m, box, loX, hiX, loY, hiY, t)
-               : sampleRows<BlendMode::Additive, false>(image_, src, m, box, loX, hiX, loY, hiY, t);
+        reached = tinted ? sampleRows<BlendMode::Additive, true>(image_, src, m, box, loX, hiX, loY,
+                                                                 hiY, t)
+                         : sampleRows<BlendMode::Additive, false>(image_, src, m, box, loX, hiX,
+                                                                  loY, hiY, t);
     }
+    if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
 }
 
 }  // namespace engine

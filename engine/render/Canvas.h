@@ -50,11 +50,25 @@ public:
     // surface); `opaque` promises that every texel has alpha 255.
     void drawImage(const Image& image, bool opaque, const Rect& source, const Affine& toCanvas,
                    Color4F tint, BlendMode mode = BlendMode::Normal);
+    // Draws `source` like drawImage but lets the filter read texels of
+    // `readable` beyond it, so pieces of one picture drawn side by side (a
+    // nine-slice) join without seams. Texels outside `readable` read as clear.
+    void drawImagePiece(const Image& image, bool opaque, const Rect& source, const Rect& readable,
+                        const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
+
+    // Canvas-unit rectangle outside which every pixel is still transparent
+    // since the last clear of the whole surface (empty when nothing was drawn).
+    // Lets a render target that shows its surface skip the untouched part.
+    Rect drawnBounds() const;
 
 private:
+    void markDrawn(int x0, int y0, int x1, int y1);
+
     Image image_;
     Rect clip_;
     bool clipped_ = false;
+    // Drawn pixels: columns [x0, x1), image rows [y0, y1) from the top.
+    int drawnX0_ = 0, drawnY0_ = 0, drawnX1_ = 0, drawnY1_ = 0;
 };
 
 }  // namespace engine

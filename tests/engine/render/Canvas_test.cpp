@@ -166,5 +166,37 @@ TEST_F(CanvasTest, DegenerateAndFarAwayMapsDrawNothing) {
     }
 }
 
+TEST_F(CanvasTest, DrawnBoundsGrowWithDrawingAndResetOnAFullClear) {
+    Canvas canvas(8, 8);
+    EXPECT_EQ(canvas.drawnBounds(), Rect());
+    canvas.drawTexture(*picture_, {0, 0, 2, 2}, at(1, 5), kWhite);
+    canvas.fillRect(at(4, 0), {1, 1}, {1, 1, 1, 1});
+    EXPECT_EQ(canvas.drawnBounds(), Rect(1, 0, 4, 7));
+    canvas.clear({0, 0, 0, 0});
+    EXPECT_EQ(canvas.drawnBounds(), Rect());
+}
+
+TEST_F(CanvasTest, PiecesThatMayReadTheirNeighboursJoinWithoutSeams) {
+    // Two halves of a white picture, each stretched 3 times wide, side by side.
+    RefPtr<Texture> white = Texture::create(solid(4, 2, {255, 255, 255, 255}));
+    const Rect whole{0, 0, 4, 2};
+    for (const bool readNeighbours : {false, true}) {
+        Canvas canvas(12, 2);
+        for (int half = 0; half < 2; ++half) {
+            const Rect piece{2.0f * half, 0, 2, 2};
+            const Affine map = at(6.0f * half, 0) * Affine::scaling(3, 1);
+            canvas.drawImagePiece(white->image(), true, piece, readNeighbours ? whole : piece, map,
+                                  kWhite);
+        }
+        // The columns either side of the join.
+        const int alpha = pixelAt(canvas, 5, 0)[3] + pixelAt(canvas, 6, 0)[3];
+        if (readNeighbours) {
+            EXPECT_EQ(alpha, 510);
+        } else {
+            EXPECT_LT(alpha, 510);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
