@@ -1,74 +1,20 @@
-// "music": the three background loops, rendered from the step scores of
-// content/music.json. Each loop is a whole number of bars and is rendered
-// circularly (notes ringing past the end continue at the start), so it joins
-// itself without a click or a gap in the sound.
-#include <cmath>
+// "music": the three background loops of content/music.json.
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <tuple>
 
 #include "Generator.h"
-#include "audio/Instruments.h"
+#include "audio/Loop.h"
 #include "audio/Mp3Encoder.h"
 #include "audio/Parallel.h"
-#include "audio/Reverb.h"
-#include "audio/Score.h"
-#include "audio/Sound.h"
 
 namespace assetgen::audio {
 namespace {
 
-using Json = nlohmann::json;
-
-Sound renderLoop(const Json& track) {
-    const double bpm = track.at("bpm");
-    const int beatsPerBar = track.at("beatsPerBar");
-    const int stepsPerBeat = track.at("stepsPerBeat");
-    const int bars = track.at("bars");
-    const int stepsPerBar = beatsPerBar * stepsPerBeat;
-    const int loopSteps = bars * stepsPerBar;
-    const double stepSeconds = 60.0 / bpm / stepsPerBeat;
-    Sound loop = Sound::silence(loopSteps * stepSeconds, true);
-
-    ScoreScale scale{track.at("root"), track.at("scale").get<std::vector<int>>()};
-    std::map<std::tuple<Timbre, double, int>, std::vector<float>> rendered;
-    for (const auto& part : track.at("parts")) {
-        const Timbre timbre = timbreNamed(part.at("timbre"));
-        const int octave = part.value("octave", 0);
-        int partSteps = 0;
-        const auto notes = parseScore(part.at("score"), scale, stepsPerBar, &partSteps);
-        if (partSteps == 0 || loopSteps % partSteps != 0)
-            throw std::runtime_error("a part of " + track.at("file").get<std::string>() +
-                                     " does not divide the loop");
-        for (int repeat = 0; repeat < loopSteps / partSteps; ++repeat) {
-            for (const auto& note : notes) {
-                const double midi = note.midi + 12.0 * octave;
-                auto& samples = rendered[{timbre, midi, note.steps}];
-                if (samples.empty())
-                    samples = renderNote(timbre, midiFrequency(midi), note.steps * stepSeconds);
-                const int step = repeat * partSteps + note.step;
-                const auto offset =
-                    static_cast<std::size_t>(std::llround(step * stepSeconds * loop.rate));
-                mix(loop, samples, offset, part.at("gain"), part.value("pan", 0.0), true);
-            }
-        }
-    }
-    const auto& reverb = track.at("reverb");
-    addReverb(loop, reverb.at("wet"), reverb.at("room"), true);
-    normalize(loop, 0.85);
-    // The encoder adds silence before and after the stream, so the player's
-    // loop passes through a few milliseconds of nothing; meeting it at zero
-    // keeps that join free of clicks.
-    fadeEdges(loop, 0.012, 0.012);
-    return loop;
-}
-
 void generateMusic(const Context& context) {
     std::ifstream file(context.content() / "music.json");
     if (!file) throw std::runtime_error("cannot read content/music.json");
-    const Json music = Json::parse(file);
+    const auto music = nlohmann::json::parse(file);
     std::vector<std::function<void()>> jobs;
     for (const auto& track : music.at("tracks"))
         jobs.push_back([&context, &track] {

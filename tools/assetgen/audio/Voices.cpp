@@ -1,0 +1,42 @@
+// "voices": the reminder voices of the tracing sheet. They speak the tips of
+// the reminder cards, so both come from the "reminders" of content/tracing.json.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "Generator.h"
+#include "audio/Parallel.h"
+#include "audio/Reverb.h"
+#include "audio/Speech.h"
+#include "audio/WavFile.h"
+
+namespace assetgen::audio {
+namespace {
+
+void generateVoices(const Context& context) {
+    std::ifstream file(context.content() / "tracing.json");
+    if (!file) throw std::runtime_error("cannot read content/tracing.json");
+    const auto tracing = nlohmann::json::parse(file);
+    std::vector<std::function<void()>> jobs;
+    for (const auto& reminder : tracing.at("reminders")) {
+        const std::string text = reminder.at("text");
+        const std::string voice = reminder.at("voice");
+        jobs.push_back([&context, text, voice] {
+            Sound spoken = speak(text);
+            // A short lead-in and tail so the player never cuts a syllable.
+            Sound sound = Sound::silence(spoken.seconds() + 0.6, false);
+            mix(sound, spoken.left, static_cast<std::size_t>(0.1 * sound.rate), 1.0, 0.0, false);
+            addReverb(sound, 0.12, 0.8, false);
+            normalize(sound, 0.85);
+            const auto out = context.out / voice;
+            std::filesystem::create_directories(out.parent_path());
+            writeWav(out, sound);
+        });
+    }
+    runParallel(jobs);
+}
+
+Registration reg("voices", generateVoices);
+
+}  // namespace
+}  // namespace assetgen::audio
