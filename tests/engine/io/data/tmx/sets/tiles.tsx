@@ -1,0 +1,5 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="tiles" tilewidth="4" tileheight="4" spacing="1" margin="1" tilecount="4" columns="2">
+ <tileoffset x="2" y="-3"/>
+ <image source="tiles.png" trans="#ff00ff" width="11" height="11"/>
+</tileset>
