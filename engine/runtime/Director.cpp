@@ -1,0 +1,155 @@
+#include "engine/runtime/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+
+namespace engine {
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static destruction still
+    // withdraw their timers here.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director() {
+    // Actions step as the first update of each frame, so that timers and
+    // actions started by either one's callbacks both begin on the next frame.
+    scheduler_.scheduleUpdate(nullptr, Scheduler::kSystemPriority, false,
+                              [this](float dt) { actionManager_.update(dt); });
+}
+
+void Director::setPlatform(Platform* platform) {
+    platform_ = platform;
+    if (platform_) setFrameSize(platform_->frameSize());
+}
+
+void Director::setFrameSize(Size pixels) {
+    frameSize_ = pixels;
+}
+
+void Director::setDesignResolutionSize(float width, float height) {
+    designSize_ = {std::max(0.0f, width), std::max(0.0f, height)};
+    framebuffer_.resize(static_cast<int>(std::lround(designSize_.width)),
+                        static_cast<int>(std::lround(designSize_.height)));
+}
+
+float Director::fitScale() const {
+    if (designSize_.width <= 0 || designSize_.height <= 0 || frameSize_.width <= 0 ||
+        frameSize_.height <= 0) {
+        return 1;
+    }
+    return std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+}
+
+Vec2 Director::convertToDesign(Vec2 pixel) const {
+    const float scale = fitScale();
+    const Vec2 overflow{(designSize_.width * scale - frameSize_.width) / 2,
+                        (designSize_.height * scale - frameSize_.height) / 2};
+    return {(pixel.x + overflow.x) / scale, (frameSize_.height - pixel.y + overflow.y) / scale};
+}
+
+Rect Director::visibleRect() const {
+    const float scale = fitScale();
+    if (frameSize_.width <= 0 || frameSize_.height <= 0) return {{0, 0}, designSize_};
+    const Size visible{frameSize_.width / scale, frameSize_.height / scale};
+    return {{(designSize_.width - visible.width) / 2, (designSize_.height - visible.height) / 2},
+            visible};
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    next_ = scene;
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    next_ = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> incoming = std::move(next_);
+    RefPtr<Scene> outgoing = running_;
+    auto* transition = dynamic_cast<TransitionScene*>(incoming.get());
+    // A transition keeps its out-scene on the stage until it ends.
+    const bool keepOutgoing = transition && transition->getOutScene() == outgoing.get();
+    if (outgoing && outgoing != incoming && !keepOutgoing) {
+        if (outgoing->isRunning()) outgoing->onExit();
+        outgoing->cleanup();
+    }
+    running_ = incoming;
+    if (!incoming->isRunning()) incoming->onEnter();
+    if (!transition) incoming->onEnterTransitionDidFinish();
+}
+
+void Director::reset() {
+    events_.clear();
+    next_.reset();
+    if (RefPtr<Scene> scene = std::move(running_)) {
+        if (scene->isRunning()) scene->onExit();
+        scene->cleanup();
+    }
+    touchDispatcher_.reset();
+    actionManager_.removeAllActions();
+    scheduler_.unscheduleAll();
+    scheduler_.scheduleUpdate(nullptr, Scheduler::kSystemPriority, false,
+                              [this](float dt) { actionManager_.update(dt); });
+    AutoreleasePool::instance().drain();
+    paused_ = false;
+    animating_ = true;
+    frames_ = 0;
+    totalTime_ = 0;
+}
+
+void Director::dispatchEvents() {
+    std::vector<TouchEvent> events;
+    events.swap(events_);
+    for (const TouchEvent& event : events) {
+        TouchPhase phase = TouchPhase::Began;
+        switch (event.phase) {
+            case TouchEvent::Phase::Began: phase = TouchPhase::Began; break;
+            case TouchEvent::Phase::Moved: phase = TouchPhase::Moved; break;
+            case TouchEvent::Phase::Ended: phase = TouchPhase::Ended; break;
+            case TouchEvent::Phase::Cancelled: phase = TouchPhase::Cancelled; break;
+        }
+        touchDispatcher_.handleTouch(phase, event.id, {event.x, event.y});
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) return;
+    if (next_) setNextScene();
+    dispatchEvents();
+    if (!paused_) scheduler_.update(dt);
+    if (drawsEveryFrame_) {
+        drawScene();
+        if (platform_) platform_->present(framebuffer_.image());
+    }
+    AutoreleasePool::instance().drain();
+    ++frames_;
+    totalTime_ += dt;
+}
+
+void Director::drawScene() {
+    if (framebuffer_.width() <= 0 || framebuffer_.height() <= 0) return;
+    framebuffer_.resetClip();
+    framebuffer_.clear({0, 0, 0, 255});
+    if (running_) running_->visit(framebuffer_, Affine::identity());
+}
+
+void Director::purgeCachedData() {
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAllTextures();
+}
+
+}  // namespace engine

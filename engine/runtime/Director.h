@@ -1,0 +1,133 @@
+#pragma once
+// The frame loop and the stage: which scene runs, the design resolution,
+// pause, and the engine services every node reaches (scheduler, actions,
+// touch dispatch).
+//
+// One frame (mainLoop): switch to a scene requested by replaceScene → input
+// events queued since the last frame → timers, updates and actions (unless
+// paused) → draw the running scene into the design-size framebuffer →
+// present → drain the autorelease pool. Everything on one thread.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Canvas.h"
+#include "engine/runtime/ActionManager.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+namespace engine {
+
+class Scene;
+
+class Director {
+public:
+    // Lives until the process ends, so nodes destroyed late still find it.
+    static Director& instance();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // ---- host and resolution --------------------------------------------
+    // The host's seam (not owned; null detaches). Its frame size becomes the
+    // director's frame size.
+    void setPlatform(Platform* platform);
+    Platform* getPlatform() const { return platform_; }
+    // The surface in host pixels.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frameSize_; }
+    // The coordinate space of every screen, with the "cover" fit: scaled by
+    // max(frameW/W, frameH/H), centred, overflow cut off. Resizes the
+    // framebuffer to the design size.
+    void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return designSize_; }
+    // What screens read: the design size.
+    Size getWinSize() const { return designSize_; }
+    // Host pixels per design unit under the cover fit (1 without a frame).
+    float fitScale() const;
+    // A host pixel (origin top-left, y down) in design units (y up).
+    Vec2 convertToDesign(Vec2 pixel) const;
+    // The part of the design area that is on screen.
+    Rect visibleRect() const;
+
+    // ---- scenes -----------------------------------------------------------
+    // The first scene, which enters at once; later calls replace.
+    void runWithScene(Scene* scene);
+    // Takes effect at the start of the next frame. The old scene exits and is
+    // cleaned up (its timers and actions stop) and released; a transition
+    // (itself a scene) lets it exit when it ends.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    // The scene waiting to replace the running one, or null.
+    Scene* getNextScene() const { return next_.get(); }
+    // Exits and releases every scene and clears the services; a test uses it
+    // to start from nothing.
+    void reset();
+
+    // ---- frame loop -------------------------------------------------------
+    // One frame of `dt` seconds. Does nothing while the animation is stopped.
+    void mainLoop(float dt);
+    // Draws the running scene into the framebuffer (mainLoop calls it).
+    void drawScene();
+    // Whether mainLoop draws every frame (hosts that only read frames now
+    // and then may draw on demand with drawScene).
+    void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+    const Canvas& framebuffer() const { return framebuffer_; }
+    Canvas& framebuffer() { return framebuffer_; }
+
+    // Pause stands timers, actions and updates still; touches are still
+    // delivered. Resuming a running director does nothing.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+    // The frame loop itself (the app in the background), apart from pause.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool display) { displayStats_ = display; }
+    bool isDisplayStats() const { return displayStats_; }
+    // Empties the texture and sprite frame caches.
+    void purgeCachedData();
+
+    std::uint64_t getTotalFrames() const { return frames_; }
+    // Seconds of frame time run so far.
+    double getTotalTime() const { return totalTime_; }
+
+    // ---- input and services ---------------------------------------------
+    // Queued; dispatched at the start of the next frame.
+    void queueTouchEvent(const TouchEvent& event) { events_.push_back(event); }
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actionManager_; }
+    TouchDispatcher& getTouchDispatcher() { return touchDispatcher_; }
+
+private:
+    Director();
+    ~Director() = default;
+
+    void setNextScene();
+    void dispatchEvents();
+
+    Platform* platform_ = nullptr;
+    Size frameSize_;
+    Size designSize_;
+    Canvas framebuffer_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    TouchDispatcher touchDispatcher_;
+    std::vector<TouchEvent> events_;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool drawsEveryFrame_ = true;
+    bool displayStats_ = false;
+    double animationInterval_ = 1.0 / 60;
+    std::uint64_t frames_ = 0;
+    double totalTime_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/scene/Transition.h"
+
+#include <algorithm>
+
+#include "engine/core/Timing.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* createTransition(float duration, Scene* scene) {
+    T* transition = new T();
+    if (!transition->initWithDuration(duration, scene)) {
+        transition->release();
+        return nullptr;
+    }
+    transition->autorelease();
+    return transition;
+}
+
+}  // namespace
+
+TransitionScene* TransitionScene::create(float duration, Scene* scene) {
+    return createTransition<TransitionScene>(duration, scene);
+}
+
+bool TransitionScene::initWithDuration(float duration, Scene* scene) {
+    if (!scene || !Scene::init()) return false;
+    duration_ = std::max(0.0f, duration);
+    in_ = scene;
+    Scene* running = Director::instance().getRunningScene();
+    if (running != scene) out_ = running;
+    return true;
+}
+
+float TransitionScene::getProgress() const {
+    if (finished_ || duration_ <= 0) return 1;
+    return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    Director::instance().getTouchDispatcher().setDispatchEvents(false);
+    if (!in_->isRunning()) in_->onEnter();
+    scheduleUpdate();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    Director::instance().getTouchDispatcher().setDispatchEvents(true);
+    if (out_ && out_->isRunning()) out_->onExit();
+    // Interrupted by another replacement: the in-scene leaves as well.
+    if (!finished_ && in_->isRunning()) in_->onExit();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (out_) out_->cleanup();
+    if (!finished_) in_->cleanup();
+    out_.reset();
+}
+
+void TransitionScene::update(float dt) {
+    if (finished_) return;
+    elapsed_ += dt;
+    if (!timeReached(elapsed_, duration_)) return;
+    finished_ = true;
+    unscheduleUpdate();
+    Director::instance().replaceScene(in_.get());
+}
+
+void TransitionScene::visit(Canvas& canvas, const Affine& parentToCanvas) {
+    drawScenes(canvas, parentToCanvas, getProgress());
+}
+
+void TransitionScene::drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) {
+    Scene* shown = progress < 1 && out_ ? out_.get() : in_.get();
+    shown->visit(canvas, parentToCanvas);
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene) {
+    return createTransition<TransitionFade>(duration, scene);
+}
+
+void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) {
+    if (getOutScene()) getOutScene()->visit(canvas, parentToCanvas);
+    if (progress <= 0) return;
+    if (offscreen_.width() != canvas.width() || offscreen_.height() != canvas.height()) {
+        offscreen_.resize(canvas.width(), canvas.height());
+    }
+    offscreen_.clear({0, 0, 0, 255});
+    getInScene()->visit(offscreen_, parentToCanvas);
+    RefPtr<Texture> picture(Texture::create(offscreen_.image()));
+    canvas.drawTexture(*picture, {0, 0, float(canvas.width()), float(canvas.height())},
+                       Affine::identity(), {progress, progress, progress, progress});
+}
+
+TransitionCentreReveal* TransitionCentreReveal::create(float duration, Scene* scene) {
+    return createTransition<TransitionCentreReveal>(duration, scene);
+}
+
+void TransitionCentreReveal::drawScenes(Canvas& canvas, const Affine& parentToCanvas,
+                                        float progress) {
+    if (getOutScene()) getOutScene()->visit(canvas, parentToCanvas);
+    if (progress <= 0) return;
+    const float w = canvas.width() * progress, h = canvas.height() * progress;
+    canvas.setClip({(canvas.width() - w) / 2, (canvas.height() - h) / 2, w, h});
+    getInScene()->visit(canvas, parentToCanvas);
+    canvas.resetClip();
+}
+
+}  // namespace engine
