@@ -1,0 +1,165 @@
+#include "engine/render/Font.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace engine {
+
+struct Font::Info {
+    stbtt_fontinfo font{};
+};
+
+namespace {
+
+bool readSystemFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    out.clear();
+    std::uint8_t buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (out.size() + got > FileUtils::kMaxFileBytes) {
+            std::fclose(file);
+            error = path + " is too large";
+            return false;
+        }
+        out.insert(out.end(), buffer, buffer + got);
+    }
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, std::string& error) {
+    std::unique_ptr<Font> font(new Font());
+    font->bytes_ = std::move(bytes);
+    font->info_ = std::make_unique<Info>();
+    const int offset =
+        font->bytes_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(font->bytes_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->bytes_.data(), offset)) {
+        error = "not a TrueType font";
+        return nullptr;
+    }
+    return font;
+}
+
+Font::~Font() = default;
+
+float Font::scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info_->font, size); }
+
+bool Font::hasGlyph(char32_t codepoint) const {
+    return stbtt_FindGlyphIndex(&info_->font, int(codepoint)) != 0;
+}
+
+float Font::ascent(float size) const {
+    int a, d, gap;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &gap);
+    return a * scale(size);
+}
+
+float Font::descent(float size) const {
+    int a, d, gap;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &gap);
+    return d * scale(size);
+}
+
+float Font::lineHeight(float size) const {
+    int a, d, gap;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &gap);
+    return (a - d + gap) * scale(size);
+}
+
+float Font::advance(char32_t codepoint, float size) const {
+    int adv, bearing;
+    stbtt_GetCodepointHMetrics(&info_->font, int(codepoint), &adv, &bearing);
+    return adv * scale(size);
+}
+
+float Font::kerning(char32_t left, char32_t right, float size) const {
+    return stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right)) * scale(size);
+}
+
+GlyphBitmap Font::rasterize(char32_t codepoint, float size) const {
+    GlyphBitmap glyph;
+    const float s = scale(size);
+    int x0, y0, x1, y1;
+    stbtt_GetCodepointBitmapBox(&info_->font, int(codepoint), s, s, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) return glyph;
+    glyph.width = x1 - x0, glyph.height = y1 - y0, glyph.left = x0, glyph.top = y0;
+    glyph.coverage.assign(std::size_t(glyph.width) * glyph.height, 0);
+    stbtt_MakeCodepointBitmap(&info_->font, glyph.coverage.data(), glyph.width, glyph.height,
+                              glyph.width, s, s, int(codepoint));
+    return glyph;
+}
+
+FontRegistry& FontRegistry::instance() {
+    static FontRegistry registry;
+    return registry;
+}
+
+FontRegistry::FontRegistry() {
+    systemPaths_[kDefaultName] = "/usr/share/fonts/truetype/arphic/ukai.ttc";
+    systemPaths_[kLatinName] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+}
+
+std::string FontRegistry::canonical(const std::string& name) {
+    std::string lower;
+    for (const char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    const auto dot = lower.rfind(".ttf");
+    if (dot != std::string::npos && dot + 4 == lower.size()) lower.resize(dot);
+    return lower.empty() ? kDefaultName : lower;
+}
+
+void FontRegistry::setSystemPath(const std::string& name, std::string path) {
+    const std::string key = canonical(name);
+    systemPaths_[key] = std::move(path);
+    fonts_.erase(key);
+}
+
+const Font* FontRegistry::load(const std::string& name) {
+    if (const auto known = fonts_.find(name); known != fonts_.end()) return known->second.get();
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    const std::string resource = "fonts/" + name + ".ttf";
+    std::unique_ptr<Font> font;
+    if (FileUtils::instance().exists(resource) &&
+        FileUtils::instance().readBytes(resource, bytes, error)) {
+        font = Font::fromBytes(std::move(bytes), error);
+    } else if (const auto path = systemPaths_.find(name);
+               path != systemPaths_.end() && !path->second.empty()) {
+        if (readSystemFile(path->second, bytes, error))
+            font = Font::fromBytes(std::move(bytes), error);
+    } else {
+        error = "no font file";
+    }
+    if (!font && name != kDefaultName) {
+        log::warning("FONT", "font '" + name + "' unavailable (" + error + "), using the default");
+    } else if (!font) {
+        log::error("FONT", "cannot load the default font: " + error);
+    }
+    return (fonts_[name] = std::move(font)).get();
+}
+
+const Font* FontRegistry::font(const std::string& name) {
+    const std::string key = canonical(name);
+    if (const Font* found = load(key)) return found;
+    return load(kDefaultName);
+}
+
+const Font* FontRegistry::fallback(const std::string& name) {
+    return load(canonical(name) == kDefaultName ? kLatinName : kDefaultName);
+}
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/scene/Label.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/render/Canvas.h"
+#include "engine/render/Font.h"
+
+namespace engine {
+namespace {
+
+// Malformed sequences are skipped rather than shown.
+std::u32string decodeUtf8(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80         ? 0
+                          : (c >> 5) == 6  ? 1
+                          : (c >> 4) == 14 ? 2
+                          : (c >> 3) == 30 ? 3
+                                           : -1;
+        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (next >> 6) == 2;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        i += valid ? extra + 1 : 1;
+        if (valid && cp <= 0x10FFFF) out += cp;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6)), out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12)), out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18)), out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+// Ideographs, kana and full-width forms: a line may break on either side.
+bool isWide(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Closing punctuation stays with the character before it.
+bool mayNotStartLine(char32_t c) {
+    static constexpr char32_t kClosing[] = {U'，', U'。', U'、', U'；', U'：', U'！', U'？', U'）',
+                                            U'」', U'』', U'”',  U'’',  U'》', U'〉', U'…',  U'—',
+                                            U',',  U'.',  U'!',  U'?',  U';',  U':',  U')'};
+    for (const char32_t k : kClosing) {
+        if (c == k) return true;
+    }
+    return false;
+}
+
+bool mayBreakBetween(char32_t before, char32_t after) {
+    if (mayNotStartLine(after) || isSpace(after)) return false;
+    return isSpace(before) || isWide(before) || isWide(after);
+}
+
+// Rasterised glyphs are kept: a clock label redraws the same digits every frame.
+const GlyphBitmap& cachedGlyph(const Font* font, char32_t cp, float size) {
+    static std::map<std::tuple<const Font*, char32_t, float>, GlyphBitmap> cache;
+    constexpr std::size_t kMaxGlyphs = 4096;
+    const auto key = std::make_tuple(font, cp, size);
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    if (cache.size() >= kMaxGlyphs) cache.clear();
+    return cache.emplace(key, font->rasterize(cp, size)).first->second;
+}
+
+}  // namespace
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
+                     Size dimensions, TextHAlignment alignment) {
+    return createNode<Label>(text, fontName, fontSize, dimensions, alignment);
+}
+
+bool Label::init(const std::string& text, const std::string& fontName, float fontSize,
+                 Size dimensions, TextHAlignment alignment) {
+    if (!Node::init()) return false;
+    fontName_ = fontName;
+    fontSize_ = std::max(0.0f, fontSize);
+    dimensions_ = {std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)};
+    alignment_ = alignment;
+    setAnchorPoint({0.5f, 0.5f});
+    setString(text);
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !lines_.empty()) return;
+    text_ = text;
+    layout();
+    imageStale_ = true;
+}
+
+std::vector<std::string> Label::lines() const {
+    std::vector<std::string> out;
+    for (const Line& line : lines_) {
+        std::string s;
+        for (const Glyph& g : line.glyphs) appendUtf8(s, g.codepoint);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void Label::layout() {
+    lines_.clear();
+    FontRegistry& fonts = FontRegistry::instance();
+    const Font* primary = fonts.font(fontName_);
+    const Font* other = fonts.fallback(fontName_);
+    ascent_ = primary ? primary->ascent(fontSize_) : 0;
+    lineHeight_ = primary ? primary->lineHeight(fontSize_) : 0;
+    const float maxWidth = dimensions_.width;
+
+    Line line;
+    float pen = 0;
+    const auto finish = [&](Line& l) {
+        while (!l.glyphs.empty() && isSpace(l.glyphs.back().codepoint)) l.glyphs.pop_back();
+        l.width = l.glyphs.empty() ? 0 : l.glyphs.back().x + l.glyphs.back().advance;
+        lines_.push_back(std::move(l));
+        l = Line();
+    };
+    // Moves the glyphs from `at` on into a fresh line, re-based to pen 0.
+    const auto breakAt = [&](std::size_t at) {
+        Line rest;
+        rest.glyphs.assign(line.glyphs.begin() + std::ptrdiff_t(at), line.glyphs.end());
+        line.glyphs.resize(at);
+        finish(line);
+        while (!rest.glyphs.empty() && isSpace(rest.glyphs.front().codepoint)) {
+            rest.glyphs.erase(rest.glyphs.begin());
+        }
+        const float shift = rest.glyphs.empty() ? 0 : rest.glyphs.front().x;
+        for (Glyph& g : rest.glyphs) g.x -= shift;
+        pen = rest.glyphs.empty() ? 0 : rest.glyphs.back().x + rest.glyphs.back().advance;
+        line = std::move(rest);
+    };
+
+    for (const char32_t cp : decodeUtf8(text_)) {
+        if (cp == '\n') {
+            finish(line);
+            pen = 0;
+            continue;
+        }
+        const Font* font = primary && primary->hasGlyph(cp) ? primary
+                           : other && other->hasGlyph(cp)   ? other
+                                                            : (isSpace(cp) ? primary : nullptr);
+        if (!font) continue;
+        float advance = font->advance(cp, fontSize_);
+        if (!line.glyphs.empty() && line.glyphs.back().font == font) {
+            pen += font->kerning(line.glyphs.back().codepoint, cp, fontSize_);
+        }
+        if (maxWidth > 0 && !isSpace(cp) && pen + advance > maxWidth && !line.glyphs.empty()) {
+            // Break at the last opportunity in the line, else right here.
+            std::size_t at = line.glyphs.size();
+            const char32_t next = cp;
+            if (!mayBreakBetween(line.glyphs.back().codepoint, next)) {
+                for (std::size_t k = line.glyphs.size() - 1; k > 0; --k) {
+                    if (mayBreakBetween(line.glyphs[k - 1].codepoint, line.glyphs[k].codepoint)) {
+                        at = k;
+                        break;
+                    }
+                }
+            }
+            breakAt(at);
+            if (!line.glyphs.empty() && line.glyphs.back().font == font) {
+                pen += font->kerning(line.glyphs.back().codepoint, cp, fontSize_);
+            }
+        }
+        line.glyphs.push_back({cp, font, pen, advance});
+        pen += advance;
+    }
+    finish(line);
+
+    float widest = 0;
+    for (const Line& l : lines_) widest = std::max(widest, l.width);
+    const float textHeight = lineHeight_ * float(lines_.size());
+    Size size{maxWidth > 0 ? maxWidth : std::ceil(widest),
+              dimensions_.height > 0 ? dimensions_.height : std::ceil(textHeight)};
+    if (text_.empty()) size = {dimensions_.width, dimensions_.height};
+    setContentSize(size);
+}
+
+void Label::render() {
+    const Size size = getContentSize();
+    const int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
+    image_ = Image(std::max(0, w), std::max(0, h));
+    if (image_.empty()) return;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const Line& line = lines_[k];
+        const float slack = size.width - line.width;
+        const float x0 = alignment_ == TextHAlignment::Left     ? 0
+                         : alignment_ == TextHAlignment::Center ? slack / 2
+                                                                : slack;
+        const int baseline = int(std::lround(ascent_ + lineHeight_ * float(k)));
+        for (const Glyph& g : line.glyphs) {
+            const GlyphBitmap& bitmap = cachedGlyph(g.font, g.codepoint, fontSize_);
+            const int left = int(std::lround(x0 + g.x)) + bitmap.left;
+            const int top = baseline + bitmap.top;
+            for (int y = 0; y < bitmap.height; ++y) {
+                if (top + y < 0 || top + y >= h) continue;
+                std::uint8_t* row = image_.row(top + y);
+                for (int x = 0; x < bitmap.width; ++x) {
+                    if (left + x < 0 || left + x >= w) continue;
+                    const std::uint8_t c = bitmap.coverage[std::size_t(y) * bitmap.width + x];
+                    std::uint8_t* p = row + std::size_t(left + x) * 4;
+                    if (c > p[3]) p[0] = p[1] = p[2] = p[3] = c;
+                }
+            }
+        }
+    }
+}
+
+void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
+    if (imageStale_) {
+        render();
+        imageStale_ = false;
+    }
+    if (image_.empty()) return;
+    const float alpha = getDisplayedOpacity() / 255.0f;
+    if (alpha <= 0) return;
+    const Color3B c = getDisplayedColor();
+    const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
+    canvas.drawImage(image_, false, {0, 0, float(image_.width), float(image_.height)}, nodeToCanvas,
+                     tint);
+}
+
+}  // namespace engine
