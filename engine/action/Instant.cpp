@@ -1,0 +1,63 @@
+#include "engine/action/Instant.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* autoreleased(T* action) {
+    action->autorelease();
+    return action;
+}
+
+}  // namespace
+
+void InstantAction::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    performed_ = false;
+}
+
+void InstantAction::advance(double) {
+    if (performed_) return;
+    performed_ = true;
+    perform();
+}
+
+CallFunc* CallFunc::create(Ref* holder, std::function<void()> fn) {
+    return autoreleased(new CallFunc(holder, std::move(fn)));
+}
+
+void CallFunc::perform() {
+    if (fn_) fn_();
+}
+
+Show* Show::create() {
+    return autoreleased(new Show());
+}
+
+FiniteTimeAction* Show::reverse() const {
+    return Hide::create();
+}
+
+void Show::perform() {
+    if (Node* node = getTarget()) node->setVisible(true);
+}
+
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
+
+void Hide::perform() {
+    if (Node* node = getTarget()) node->setVisible(false);
+}
+
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
+
+void RemoveSelf::perform() {
+    if (Node* node = getTarget()) node->removeFromParentAndCleanup(true);
+}
+
+}  // namespace engine

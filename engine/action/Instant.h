@@ -1,0 +1,75 @@
+#pragma once
+// Actions that happen at one moment: a callback, showing or hiding, and a
+// node removing itself. Inside a sequence they happen when reached.
+#include <functional>
+#include <type_traits>
+
+#include "engine/action/Action.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class InstantAction : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+
+protected:
+    InstantAction() : FiniteTimeAction(0) {}
+    void advance(double seconds) override;
+    // The action's one effect, run once per start.
+    virtual void perform() = 0;
+
+private:
+    bool performed_ = false;
+};
+
+// Calls a member function of a target object (retained until the action is
+// released, so the call never reaches a destroyed object), or a function.
+class CallFunc : public InstantAction {
+public:
+    template <class T>
+    static CallFunc* create(T* target, void (T::*fn)()) {
+        static_assert(std::is_base_of_v<Ref, T>, "the target is an engine object");
+        return create(target, [target, fn] { (target->*fn)(); });
+    }
+    // `holder` (may be null) is retained for as long as the action lives.
+    static CallFunc* create(Ref* holder, std::function<void()> fn);
+    FiniteTimeAction* reverse() const override { return create(holder_.get(), fn_); }
+
+protected:
+    CallFunc(Ref* holder, std::function<void()> fn) : holder_(holder), fn_(std::move(fn)) {}
+    void perform() override;
+
+private:
+    RefPtr<Ref> holder_;
+    std::function<void()> fn_;
+};
+
+class Show : public InstantAction {
+public:
+    static Show* create();
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    void perform() override;
+};
+
+class Hide : public InstantAction {
+public:
+    static Hide* create();
+    FiniteTimeAction* reverse() const override { return Show::create(); }
+
+protected:
+    void perform() override;
+};
+
+// Removes the node from its parent, stopping its actions and timers.
+class RemoveSelf : public InstantAction {
+public:
+    static RemoveSelf* create();
+
+protected:
+    void perform() override;
+};
+
+}  // namespace engine
