@@ -1,0 +1,165 @@
+#include "engine/render/SpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/render/TempResources.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using testing::pixelAt;
+using testing::setTexel;
+using testing::Texel;
+
+// The upright 3 x 2 picture of frame "turned.png": distinct opaque texels.
+Texel upright(int c, int r) { return {std::uint8_t(20 + 40 * c + 100 * r), 7, 9, 255}; }
+// The 2 x 2 trimmed part of frame "trimmed.png".
+Texel trimmed(int c, int r) { return {5, std::uint8_t(30 + 60 * c + 120 * r), 11, 255}; }
+
+// A 4 x 3 atlas: "trimmed.png" at (0, 0), "turned.png" stored turned 90
+// degrees clockwise in the 2 x 3 texels at (2, 0).
+Image atlasPicture() {
+    Image atlas(4, 3);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) setTexel(atlas, c, r, trimmed(c, r));
+    }
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) setTexel(atlas, 2 + (1 - r), c, upright(c, r));
+    }
+    return atlas;
+}
+
+constexpr const char* kFormat2 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+  <key>trimmed.png</key><dict>
+    <key>frame</key><string>{{0,0},{2,2}}</string>
+    <key>offset</key><string>{1,-1}</string>
+    <key>rotated</key><false/>
+    <key>sourceSize</key><string>{6,6}</string>
+  </dict>
+  <key>turned.png</key><dict>
+    <key>frame</key><string>{{2,0},{3,2}}</string>
+    <key>offset</key><string>{0,0}</string>
+    <key>rotated</key><true/>
+    <key>sourceSize</key><string>{3,2}</string>
+  </dict>
+</dict>
+<key>metadata</key><dict>
+  <key>format</key><integer>2</integer>
+  <key>textureFileName</key><string>sheet.png</string>
+</dict>
+</dict></plist>)";
+
+constexpr const char* kFormat3 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+  <key>trimmed.png</key><dict>
+    <key>textureRect</key><string>{{0,0},{2,2}}</string>
+    <key>spriteOffset</key><string>{1,-1}</string>
+    <key>textureRotated</key><false/>
+    <key>spriteSourceSize</key><string>{6,6}</string>
+  </dict>
+  <key>turned.png</key><dict>
+    <key>textureRect</key><string>{{2,0},{3,2}}</string>
+    <key>spriteOffset</key><string>{0,0}</string>
+    <key>textureRotated</key><true/>
+    <key>spriteSourceSize</key><string>{3,2}</string>
+  </dict>
+</dict>
+<key>metadata</key><dict><key>format</key><integer>3</integer></dict>
+</dict></plist>)";
+
+class SpriteFrameTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePng(atlasPicture(), png));
+        resources_.write("Atlas/sheet.png", png);
+        resources_.write("Atlas/sheet.plist", std::string(GetParam()));
+    }
+    void TearDown() override {
+        SpriteFrameCache::instance().removeAll();
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+    }
+    testing::TempResources resources_;
+};
+
+// Draws the frame's sprite with its bottom-left corner at the canvas origin.
+Canvas drawFrame(const std::string& name) {
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName(name);
+    sprite->setAnchorPoint({0, 0});
+    Canvas canvas(6, 6);
+    sprite->visit(canvas, Affine::identity());
+    return canvas;
+}
+
+TEST_P(SpriteFrameTest, LoadingTwiceKeepsTheSameFrames) {
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+    SpriteFrame* first = SpriteFrameCache::instance().spriteFrameByName("turned.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("turned.png"), first);
+    EXPECT_TRUE(first->rotated());
+    EXPECT_EQ(first->rect(), Rect(2, 0, 3, 2));
+    EXPECT_EQ(first->name(), "turned.png");
+    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("absent.png"), nullptr);
+}
+
+TEST_P(SpriteFrameTest, TrimmedFrameLandsAtItsOffsetInTheUntrimmedPicture) {
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+    const SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName("trimmed.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->originalSize(), Size(6, 6));
+    EXPECT_EQ(frame->offset(), Vec2(1, -1));
+    // Trimmed centre = untrimmed centre (3, 3) + (1, -1) = (4, 2): the 2 x 2
+    // part covers canvas (3..5) x (1..3), image rows 3 and 4.
+    const Canvas canvas = drawFrame("trimmed.png");
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 3 && x <= 4 && y >= 3 && y <= 4;
+            EXPECT_EQ(pixelAt(canvas, x, y), inside ? trimmed(x - 3, y - 3) : Texel{})
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_P(SpriteFrameTest, RotatedFrameIsDrawnUpright) {
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+    const Canvas canvas = drawFrame("turned.png");
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(pixelAt(canvas, c, 4 + r), upright(c, r)) << c << "," << r;
+    }
+    EXPECT_EQ(pixelAt(canvas, 3, 4), Texel{});
+    EXPECT_EQ(pixelAt(canvas, 0, 3), Texel{});
+}
+
+INSTANTIATE_TEST_SUITE_P(AtlasFormats, SpriteFrameTest, ::testing::Values(kFormat2, kFormat3));
+
+TEST(SpriteFrameCacheTest, AMissingAtlasOrTextureFailsWithOneLine) {
+    testing::TempResources resources;
+    resources.write("Atlas/orphan.plist", std::string(kFormat3));
+    std::vector<std::string> errors;
+    const log::Sink previous =
+        log::setSink([&](log::Level level, std::string_view subsystem, std::string_view message) {
+            if (level == log::Level::Error && subsystem == "ATLAS") errors.emplace_back(message);
+        });
+    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/none.plist"));
+    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/orphan.plist"));
+    log::setSink(previous);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Atlas/none.plist"), std::string::npos);
+    EXPECT_NE(errors[1].find("Atlas/orphan.png"), std::string::npos) << errors[1];
+    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("trimmed.png"), nullptr);
+    TextureCache::instance().removeAllTextures();
+}
+
+}  // namespace
+}  // namespace engine
