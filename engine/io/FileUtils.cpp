@@ -16,7 +16,7 @@ bool diskIsFile(const std::string& path) {
 bool diskRead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
               std::string& error) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                          &std::fclose);
+                                                         &std::fclose);
     if (!file) {
         error = "cannot open";
         return false;

@@ -165,24 +165,33 @@ const PlistValue* PlistValue::find(std::string_view key) const {
 
 double PlistValue::asNumber(double fallback) const {
     switch (type) {
-        case Type::Integer: return static_cast<double>(integer);
-        case Type::Real: return real;
-        case Type::Boolean: return boolean ? 1 : 0;
+        case Type::Integer:
+            return static_cast<double>(integer);
+        case Type::Real:
+            return real;
+        case Type::Boolean:
+            return boolean ? 1 : 0;
         case Type::String: {
             double parsed = 0;
             return parseNumber(string, parsed) ? parsed : fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 std::string PlistValue::asString() const {
     switch (type) {
-        case Type::String: return string;
-        case Type::Integer: return std::to_string(integer);
-        case Type::Real: return xmlNumber(real);
-        case Type::Boolean: return boolean ? "true" : "false";
-        default: return {};
+        case Type::String:
+            return string;
+        case Type::Integer:
+            return std::to_string(integer);
+        case Type::Real:
+            return xmlNumber(real);
+        case Type::Boolean:
+            return boolean ? "true" : "false";
+        default:
+            return {};
     }
 }
 

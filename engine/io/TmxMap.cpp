@@ -188,11 +188,10 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
             return false;
         }
         // Whole tiles that fit, as the editor counts them.
-        const int fitColumns =
-            std::max(0, (set.imageWidth - 2 * set.margin + set.spacing) /
-                            (set.tileWidth + set.spacing));
-        const int fitRows = std::max(0, (set.imageHeight - 2 * set.margin + set.spacing) /
-                                            (set.tileHeight + set.spacing));
+        const int fitColumns = std::max(
+            0, (set.imageWidth - 2 * set.margin + set.spacing) / (set.tileWidth + set.spacing));
+        const int fitRows = std::max(
+            0, (set.imageHeight - 2 * set.margin + set.spacing) / (set.tileHeight + set.spacing));
         if (set.columns < 0) set.columns = fitColumns;
         if (set.tileCount < 0) set.tileCount = fitColumns * fitRows;
         if (set.columns == 0 || set.columns > fitColumns || set.tileCount > fitColumns * fitRows) {
@@ -217,10 +216,10 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
             return;
         }
         // A sub-rectangle of the picture (x, y, width, height on the tile).
-        picture.rect = Rect(static_cast<float>(t.integer("x", 0)),
-                            static_cast<float>(t.integer("y", 0)),
-                            static_cast<float>(t.integer("width", width)),
-                            static_cast<float>(t.integer("height", height)));
+        picture.rect =
+            Rect(static_cast<float>(t.integer("x", 0)), static_cast<float>(t.integer("y", 0)),
+                 static_cast<float>(t.integer("width", width)),
+                 static_cast<float>(t.integer("height", height)));
         if (!t.ok() || picture.rect.size.width <= 0 || picture.rect.size.height <= 0) {
             if (t.ok()) error = "tile " + std::to_string(picture.id) + ": image size missing";
             ok = false;
@@ -288,9 +287,9 @@ bool parseCsv(std::string_view text, std::vector<std::uint32_t>& out, std::size_
         }
         std::uint32_t value = 0;
         const auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
-        if (r.ec != std::errc() || (r.ptr < text.data() + text.size() && *r.ptr != ',' &&
-                                    *r.ptr != ' ' && *r.ptr != '\n' && *r.ptr != '\r' &&
-                                    *r.ptr != '\t')) {
+        if (r.ec != std::errc() ||
+            (r.ptr < text.data() + text.size() && *r.ptr != ',' && *r.ptr != ' ' &&
+             *r.ptr != '\n' && *r.ptr != '\r' && *r.ptr != '\t')) {
             error = "bad csv value near offset " + std::to_string(i);
             return false;
         }
@@ -387,7 +386,8 @@ bool parseLayer(const XmlNode* node, const TmxMap& map, TmxLayer& layer, std::st
     if (!a.ok()) return false;
     if (layer.width <= 0 || layer.height <= 0 ||
         std::int64_t{layer.width} * layer.height > kMaxTmxTiles) {
-        error = "bad layer size " + std::to_string(layer.width) + "x" + std::to_string(layer.height);
+        error =
+            "bad layer size " + std::to_string(layer.width) + "x" + std::to_string(layer.height);
         return false;
     }
     const XmlNode* data = node->first_node("data");
@@ -454,7 +454,8 @@ bool parseObject(const XmlNode* node, const TmxMap& map, ValueMap& object, std::
         if (const XmlNode* child = node->first_node(kind)) {
             shape = kind;
             if (child->first_attribute("points")) {
-                object["points"] = PlistValue::fromString(std::string(xmlAttribute(child, "points")));
+                object["points"] =
+                    PlistValue::fromString(std::string(xmlAttribute(child, "points")));
             }
         }
     }
@@ -505,9 +506,10 @@ bool parseLayers(const XmlNode* parent, TmxMap& map, std::string& error) {
 
 bool TmxTileset::tileSource(std::uint32_t localId, std::string& picture, Rect& rect) const {
     if (isCollection()) {
-        const auto it = std::lower_bound(
-            tileImages.begin(), tileImages.end(), localId,
-            [](const TileImage& t, std::uint32_t id) { return static_cast<std::uint32_t>(t.id) < id; });
+        const auto it = std::lower_bound(tileImages.begin(), tileImages.end(), localId,
+                                         [](const TileImage& t, std::uint32_t id) {
+                                             return static_cast<std::uint32_t>(t.id) < id;
+                                         });
         if (it == tileImages.end() || static_cast<std::uint32_t>(it->id) != localId) return false;
         picture = it->image;
         rect = it->rect;

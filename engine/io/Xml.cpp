@@ -95,8 +95,7 @@ bool XmlDocument::parse(std::string_view text, std::string& error) {
     try {
         document_.parse<rapidxml::parse_default>(buffer_.data());
     } catch (const rapidxml::parse_error& e) {
-        error = "line " + std::to_string(lineOf(buffer_.data(), e.where<char>())) + ": " +
-                e.what();
+        error = "line " + std::to_string(lineOf(buffer_.data(), e.where<char>())) + ": " + e.what();
         document_.clear();
         return false;
     }
@@ -152,12 +151,23 @@ std::string XmlWriter::escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

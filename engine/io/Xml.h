@@ -5,11 +5,10 @@
 // cap, and a nesting cap checked by a cheap scan before rapidxml (which
 // recurses once per level) ever sees the text.
 #include <cstddef>
+#include <rapidxml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <rapidxml.hpp>
 
 namespace engine {
 

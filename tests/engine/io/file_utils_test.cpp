@@ -1,11 +1,10 @@
-#include "engine/io/FileUtils.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+
+#include "engine/io/FileUtils.h"
 
 namespace engine {
 namespace {

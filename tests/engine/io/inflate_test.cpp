@@ -22,8 +22,8 @@ std::vector<std::uint8_t> pattern(std::size_t n) {
 }
 
 TEST(Inflate, StoredBlocksRoundTrip) {
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
-                             std::size_t{65536}, std::size_t{140000}}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                             std::size_t{140000}}) {
         const std::vector<std::uint8_t> payload = pattern(size);
         std::vector<std::uint8_t> out;
         std::string error;
@@ -57,7 +57,8 @@ TEST(Inflate, OutputBeyondTheCapIsRefused) {
 }
 
 TEST(Inflate, EveryTruncationAndCorruptionFailsCleanly) {
-    for (const auto& stream : {fromBase64(testdata::kZlibHello), testdata::storedZlib(pattern(50))}) {
+    for (const auto& stream :
+         {fromBase64(testdata::kZlibHello), testdata::storedZlib(pattern(50))}) {
         for (std::size_t n = 0; n < stream.size(); ++n) {
             std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + n), out;
             std::string error;

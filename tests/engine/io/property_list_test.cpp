@@ -1,8 +1,7 @@
-#include "engine/io/PropertyList.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/PropertyList.h"
 
 namespace engine {
 namespace {
@@ -70,15 +69,14 @@ TEST(PropertyList, EveryValueType) {
 
 TEST(PropertyList, MalformedDocumentsAreErrors) {
     for (const char* text : {
-             "<plist><dict><key>a</key></dict></plist>",            // key without value
-             "<plist><dict><string>x</string></dict></plist>",      // value without key
-             "<plist><integer>1.5</integer></plist>",               // not an integer
-             "<plist><integer></integer></plist>",
-             "<plist><real>fast</real></plist>",
+             "<plist><dict><key>a</key></dict></plist>",        // key without value
+             "<plist><dict><string>x</string></dict></plist>",  // value without key
+             "<plist><integer>1.5</integer></plist>",           // not an integer
+             "<plist><integer></integer></plist>", "<plist><real>fast</real></plist>",
              "<plist><data>@@@@</data></plist>",
-             "<plist><date>2020</date></plist>",                    // not supported
+             "<plist><date>2020</date></plist>",  // not supported
              "<plist></plist>",
-             "<plist><dict><key>a</key><string>x</string>",         // truncated
+             "<plist><dict><key>a</key><string>x</string>",  // truncated
          }) {
         PlistValue v;
         std::string error;

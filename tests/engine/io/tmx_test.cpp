@@ -1,11 +1,10 @@
-#include "engine/io/TmxMap.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/TmxMap.h"
 #include "tests/engine/io/DeflateTestData.h"
 
 namespace engine {
@@ -19,7 +18,8 @@ std::string mapWithData(std::string_view dataElement, std::string_view extra = "
   <image source="t.png" width="16" height="16"/>
  </tileset>
  <layer id="1" name="ground" width="3" height="2">
-  )") + std::string(dataElement) + "\n </layer>\n" + std::string(extra) + "</map>\n";
+  )") + std::string(dataElement) +
+           "\n </layer>\n" + std::string(extra) + "</map>\n";
 }
 
 const std::vector<std::uint32_t> kRawGids = {1, 2, 0, 3, 4 | 0x80000000u, 1 | 0x60000000u};
@@ -46,8 +46,9 @@ TEST_F(TmxTest, EveryLayerEncodingGivesTheSameTiles) {
         {"base64", base64Data("", bytes)},
         {"base64+zlib", base64Data("zlib", testdata::storedZlib(bytes))},
         {"base64+gzip", base64Data("gzip", testdata::storedGzip(bytes))},
-        {"xml", "<data><tile gid=\"1\"/><tile gid=\"2\"/><tile/><tile gid=\"3\"/>"
-                "<tile gid=\"2147483652\"/><tile gid=\"1610612737\"/></data>"},
+        {"xml",
+         "<data><tile gid=\"1\"/><tile gid=\"2\"/><tile/><tile gid=\"3\"/>"
+         "<tile gid=\"2147483652\"/><tile gid=\"1610612737\"/></data>"},
     };
     for (const auto& [name, data] : cases) {
         TmxMap map;
@@ -110,8 +111,7 @@ line two</property>
 )";
     TmxMap map;
     std::string error;
-    ASSERT_TRUE(parse(mapWithData("<data encoding=\"csv\">0,0,0,0,0,0</data>", groups), map,
-                      error))
+    ASSERT_TRUE(parse(mapWithData("<data encoding=\"csv\">0,0,0,0,0,0</data>", groups), map, error))
         << error;
     ASSERT_EQ(map.objectGroups.size(), 2u);
     EXPECT_EQ(map.objectGroups[0].name, "second");  // file order, not by name
@@ -123,7 +123,7 @@ line two</property>
     EXPECT_EQ(objects[0].at("y").asNumber(), 16 - 5 - 3);
     EXPECT_EQ(objects[0].at("name").string, "a");
     EXPECT_EQ(objects[0].at("width").asNumber(), 4);
-    EXPECT_EQ(objects[1].at("x").asNumber(), 7);       // whole units
+    EXPECT_EQ(objects[1].at("x").asNumber(), 7);  // whole units
     EXPECT_EQ(objects[1].at("y").asNumber(), 16 - 12);
     EXPECT_EQ(objects[1].at("shape").string, "point");
     EXPECT_EQ(objects[2].at("x").type, PlistValue::Type::Real);  // its own x wins
@@ -221,7 +221,8 @@ TEST_F(TmxTest, BadMapsGiveErrorsNotCrashes) {
         {"gid out of range", mapWithData("<data encoding=\"csv\">1,2,0,3,5,1</data>")},
         {"no data", mapWithData("")},
         {"deep xml", deep},
-        {"isometric", R"(<map orientation="isometric" width="1" height="1" tilewidth="1" tileheight="1"/>)"},
+        {"isometric",
+         R"(<map orientation="isometric" width="1" height="1" tilewidth="1" tileheight="1"/>)"},
         {"zero tile size", R"(<map width="1" height="1" tilewidth="0" tileheight="8"/>)"},
         {"huge map", R"(<map width="100000" height="100000" tilewidth="8" tileheight="8"/>)"},
         {"negative size", R"(<map width="-1" height="1" tilewidth="8" tileheight="8"/>)"},
