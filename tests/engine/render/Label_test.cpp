@@ -1,0 +1,141 @@
+#include "engine/scene/Label.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Canvas.h"
+#include "engine/render/Font.h"
+#include "tests/engine/render/TempResources.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+class LabelTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+    // No "fonts/" folder here: the system fonts are used.
+    testing::TempResources resources_;
+};
+
+// Columns [first, last) holding ink in the canvas, or {-1, -1}.
+std::pair<int, int> inkColumns(const Canvas& canvas) {
+    int first = -1, last = -1;
+    for (int x = 0; x < canvas.width(); ++x) {
+        for (int y = 0; y < canvas.height(); ++y) {
+            if (testing::pixelAt(canvas, x, y)[3] != 0) {
+                if (first < 0) first = x;
+                last = x + 1;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? separator : "") + lines[i];
+    return out;
+}
+
+TEST_F(LabelTest, ChineseTextBreaksBetweenCharactersWithinTheBox) {
+    const std::string text = "这部分为架构的讲解，你可以点击每一个字的按钮，然后会听到讲解";
+    RefPtr<Label> label = Label::create(text, "", 30, {200, 0}, TextHAlignment::Center);
+    const std::vector<std::string> lines = label->lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(joined(lines, ""), text);  // nothing lost, nothing added
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.rfind("，", 0), 0u) << "a line starts with a comma: " << line;
+        // At 30 units per em, a 200-unit line holds at most 6 ideographs (3 bytes each).
+        EXPECT_LE(line.size(), 7u * 3) << line;
+    }
+    EXPECT_EQ(label->getContentSize().width, 200);
+    EXPECT_GT(label->getContentSize().height, 30.0f * float(lines.size()) * 0.9f);
+    EXPECT_EQ(label->text(), text);
+}
+
+TEST_F(LabelTest, LatinTextBreaksAtSpacesKeepingWordsWhole) {
+    const std::string text = "the quick brown fox jumps over the lazy dog";
+    RefPtr<Label> label = Label::create(text, "arial", 20, {100, 0});
+    const std::vector<std::string> lines = label->lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(joined(lines, " "), text);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.front(), ' ');
+        EXPECT_NE(line.back(), ' ');
+    }
+    // Without a box the text stays on one line ("\n" still breaks).
+    EXPECT_EQ(Label::create(text, "arial", 20)->lines().size(), 1u);
+    EXPECT_EQ(Label::create("17.00\n50.00", "arial", 20)->lines(),
+              (std::vector<std::string>{"17.00", "50.00"}));
+}
+
+TEST_F(LabelTest, InkStaysInsideTheBoxAndFollowsTheAlignment) {
+    int previousFirst = -1;
+    for (const TextHAlignment alignment :
+         {TextHAlignment::Left, TextHAlignment::Center, TextHAlignment::Right}) {
+        RefPtr<Label> label = Label::create("写法", "", 24, {120, 40}, alignment);
+        EXPECT_EQ(label->getContentSize(), Size(120, 40));
+        label->setPosition(70, 30);  // the box covers canvas (10..130) x (10..50)
+        Canvas canvas(140, 60);
+        label->visit(canvas, Affine::identity());
+        const Rect drawn = canvas.drawnBounds();
+        ASSERT_GT(drawn.size.width, 0);
+        EXPECT_GE(drawn.minX(), 10);
+        EXPECT_LE(drawn.maxX(), 130);
+        EXPECT_GE(drawn.minY(), 10);
+        EXPECT_LE(drawn.maxY(), 50);
+        // Top alignment: the ink starts in the box's upper part.
+        EXPECT_GT(drawn.maxY(), 40);
+        const auto [first, last] = inkColumns(canvas);
+        EXPECT_GT(first, previousFirst);
+        previousFirst = first;
+        if (alignment == TextHAlignment::Center) {
+            EXPECT_NEAR((first + last) / 2.0, 70, 3);
+        } else if (alignment == TextHAlignment::Right) {
+            EXPECT_GE(last, 125);
+        }
+    }
+}
+
+TEST_F(LabelTest, MissingGlyphsComeFromTheOtherFontAndUnknownOnesAreLeftOut) {
+    ASSERT_NE(FontRegistry::instance().font("arial"), nullptr);
+    ASSERT_FALSE(FontRegistry::instance().font("arial")->hasGlyph(U'字'));
+    RefPtr<Label> mixed = Label::create("A字", "arial", 30);
+    EXPECT_EQ(mixed->lines(), std::vector<std::string>{"A字"});
+    RefPtr<Label> latinOnly = Label::create("A", "arial", 30);
+    EXPECT_GT(mixed->getContentSize().width, latinOnly->getContentSize().width + 20);
+
+    RefPtr<Label> unknown = Label::create(
+        "a\xF4\x8F\xBF\xBD"
+        "b\xFF",
+        "", 30);  // U+10FFFD, a stray byte
+    EXPECT_EQ(unknown->lines(), std::vector<std::string>{"ab"});
+}
+
+TEST_F(LabelTest, SetStringResizesAndColourTintsTheInk) {
+    RefPtr<Label> label = Label::create("17.00", "arial", 30);
+    const float before = label->getContentSize().width;
+    label->setString("7.5");
+    EXPECT_EQ(label->getString(), "7.5");
+    EXPECT_LT(label->getContentSize().width, before);
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+
+    label->setColor({166, 166, 166});
+    label->setAnchorPoint({0, 0});
+    Canvas canvas(int(label->getContentSize().width) + 1, int(label->getContentSize().height) + 1);
+    label->visit(canvas, Affine::identity());
+    bool solidInk = false;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const auto p = testing::pixelAt(canvas, x, y);
+            EXPECT_EQ(p[0], p[1]);
+            EXPECT_LE(p[0], p[3]);  // premultiplied grey
+            solidInk = solidInk || (p[3] == 255 && p[0] == 166);
+        }
+    }
+    EXPECT_TRUE(solidInk);
+}
+
+}  // namespace
+}  // namespace engine
