@@ -1,0 +1,140 @@
+#include "hosts/headless/HeadlessHost.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Transition.h"
+
+namespace engine::headless {
+
+HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
+    : profile_(profile), frameSize_(frameSize) {
+    Director& director = Director::instance();
+    director.reset();
+    director.setPlatform(this);
+    director.setDesignResolutionSize(frameSize.width, frameSize.height);
+    director.setAnimationInterval(kFrameSeconds);
+}
+
+HeadlessHost::~HeadlessHost() {
+    Director& director = Director::instance();
+    director.reset();
+    if (director.getPlatform() == this) director.setPlatform(nullptr);
+}
+
+double HeadlessHost::now() const {
+    return static_cast<double>(frames_) * kFrameSeconds;
+}
+
+void HeadlessHost::present(const Image&) {
+    ++presented_;
+}
+
+bool HeadlessHost::launch(const AppEntries& entries) {
+    if (!entries.load || !entries.startRenderer) {
+        log::error("HEADLESS", "launch needs both native entries");
+        return false;
+    }
+    entries.load();
+    entries.startRenderer(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height));
+    return true;
+}
+
+void HeadlessHost::runScene(Scene* scene) {
+    Director::instance().runWithScene(scene);
+}
+
+void HeadlessHost::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Director::instance().mainLoop(kFrameSeconds);
+        ++frames_;
+    }
+}
+
+void HeadlessHost::advance(double seconds) {
+    step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+}
+
+void HeadlessHost::queue(TouchEvent::Phase phase, int id, Vec2 point) {
+    Director::instance().queueTouchEvent({phase, id, point.x, point.y});
+}
+
+void HeadlessHost::touchBegan(int id, Vec2 point) {
+    queue(TouchEvent::Phase::Began, id, point);
+    step();
+}
+
+void HeadlessHost::touchMoved(int id, Vec2 point) {
+    queue(TouchEvent::Phase::Moved, id, point);
+    step();
+}
+
+void HeadlessHost::touchEnded(int id, Vec2 point) {
+    queue(TouchEvent::Phase::Ended, id, point);
+    step();
+}
+
+void HeadlessHost::touchCancelled(int id, Vec2 point) {
+    queue(TouchEvent::Phase::Cancelled, id, point);
+    step();
+}
+
+void HeadlessHost::tap(Vec2 point) {
+    touchBegan(0, point);
+    touchEnded(0, point);
+}
+
+void HeadlessHost::drag(const std::vector<Vec2>& points, float speed) {
+    if (points.empty()) return;
+    touchBegan(0, points.front());
+    const float perFrame = speed > 0 ? speed * kFrameSeconds : 1e9f;
+    Vec2 at = points.front();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Vec2 to = points[i];
+        const int moves = std::max(1, static_cast<int>(std::ceil(at.distance(to) / perFrame)));
+        const Vec2 from = at;
+        for (int k = 1; k <= moves; ++k) {
+            touchMoved(0, from + (to - from) * (static_cast<float>(k) / moves));
+        }
+        at = to;
+    }
+    touchEnded(0, points.back());
+}
+
+bool HeadlessHost::tapNode(const Node* node) {
+    if (!node) return false;
+    tap(screenCentre(node));
+    return true;
+}
+
+Node* HeadlessHost::root() const {
+    Scene* scene = Director::instance().getRunningScene();
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) return transition->getInScene();
+    return scene;
+}
+
+const Image& HeadlessHost::framebuffer() {
+    Director& director = Director::instance();
+    director.drawScene();
+    return director.framebuffer().image();
+}
+
+bool HeadlessHost::saveFramebuffer(const std::string& path) {
+    std::vector<std::uint8_t> png;
+    if (!encodePng(framebuffer(), png)) {
+        log::error("HEADLESS", "cannot encode the framebuffer for " + path);
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) {
+        log::error("HEADLESS", "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::headless

@@ -1,0 +1,101 @@
+#pragma once
+// The engine without a window: tests and the scripting CLI drive it frame by
+// frame at 1/60 s, inject touches in design units, look into the scene tree
+// and read the framebuffer.
+//
+// One host at a time. Creating it installs it as the director's platform and
+// starts from an empty stage; destroying it tears the stage down again, so
+// each test starts clean.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "hosts/headless/SceneQuery.h"
+
+namespace engine::headless {
+
+// The game's native entries, as the host activity of a phone calls them:
+// the library load entry (returns the host interface version) and the
+// renderer start entry with the surface size in pixels. The app provides
+// them; the host only calls them.
+struct AppEntries {
+    int (*load)() = nullptr;
+    void (*startRenderer)(int widthPixels, int heightPixels) = nullptr;
+};
+
+class HeadlessHost : public Platform {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60;
+
+    // `frameSize`: the simulated surface in pixels; the design resolution
+    // starts equal to it (an app launch sets its own).
+    explicit HeadlessHost(DeviceProfile profile = DeviceProfile::Android,
+                          Size frameSize = {1136, 640});
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Platform
+    DeviceProfile deviceProfile() const override { return profile_; }
+    Size frameSize() const override { return frameSize_; }
+    double now() const override;
+    void present(const Image& frame) override;
+
+    // Starts the game through its native entries (load, then renderer start
+    // with the frame size). False when an entry is missing.
+    bool launch(const AppEntries& entries);
+    // Runs `scene` (engine tests without an app).
+    void runScene(Scene* scene);
+
+    // Runs `frames` frames of 1/60 s.
+    void step(int frames = 1);
+    // Runs the frames that make up `seconds` (rounded to the nearest frame).
+    void advance(double seconds);
+    std::uint64_t frameCount() const { return frames_; }
+
+    // Touches in design units. Each queues its event and runs one frame, in
+    // which the event is dispatched.
+    void touchBegan(int id, Vec2 point);
+    void touchMoved(int id, Vec2 point);
+    void touchEnded(int id, Vec2 point);
+    void touchCancelled(int id, Vec2 point);
+    // Down and up at `point` (two frames), finger 0.
+    void tap(Vec2 point);
+    // Touches down at the first point, moves along the polyline at `speed`
+    // design units per second (one move per frame), lifts at the last.
+    void drag(const std::vector<Vec2>& points, float speed = 600);
+    // Taps the on-screen centre of `node`; false (nothing sent) when null.
+    bool tapNode(const Node* node);
+
+    // What is on stage: the running scene, or the scene a transition reveals.
+    Node* root() const;
+    Node* findByTag(int tag) const { return headless::findByTag(root(), tag); }
+    Node* findByClass(const std::string& name) const { return headless::findByClass(root(), name); }
+    Node* findByPicture(const std::string& picture) const {
+        return headless::findByPicture(root(), picture);
+    }
+    std::string dumpJson() const { return headless::dumpJson(root()); }
+
+    // Draws the current stage and returns it (design size, premultiplied,
+    // top row first).
+    const Image& framebuffer();
+    // Writes the framebuffer as a PNG file; false (one error line) on failure.
+    bool saveFramebuffer(const std::string& path);
+    // Frames presented so far (the director presents after each drawn frame).
+    std::uint64_t presentedFrames() const { return presented_; }
+
+private:
+    void queue(TouchEvent::Phase phase, int id, Vec2 point);
+
+    DeviceProfile profile_;
+    Size frameSize_;
+    std::uint64_t frames_ = 0;
+    std::uint64_t presented_ = 0;
+};
+
+}  // namespace engine::headless

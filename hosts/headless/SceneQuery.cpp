@@ -1,0 +1,139 @@
+#include "hosts/headless/SceneQuery.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace engine::headless {
+namespace {
+
+void walk(Node* node, const std::function<void(Node*)>& visit) {
+    if (!node) return;
+    visit(node);
+    for (Node* child : node->getChildren()) walk(child, visit);
+}
+
+Node* preferShown(const std::vector<Node*>& nodes) {
+    for (Node* node : nodes) {
+        if (isShown(node)) return node;
+    }
+    return nodes.empty() ? nullptr : nodes.front();
+}
+
+void appendEscaped(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+std::string number(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
+    return buffer;
+}
+
+void appendNode(std::string& out, const Node* node, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    out += indent + "{\"class\": ";
+    appendEscaped(out, node->describe());
+    out += ", \"tag\": " + std::to_string(node->getTag());
+    out += ", \"z\": " + std::to_string(node->getZOrder());
+    out += ", \"position\": [" + number(node->getPositionX()) + ", " +
+           number(node->getPositionY()) + "]";
+    out += ", \"scale\": [" + number(node->getScaleX()) + ", " + number(node->getScaleY()) + "]";
+    out += ", \"rotation\": " + number(node->getRotation());
+    out += ", \"opacity\": " + std::to_string(node->getOpacity());
+    out += std::string(", \"visible\": ") + (node->isVisible() ? "true" : "false");
+    if (const std::string picture = node->picture(); !picture.empty()) {
+        out += ", \"picture\": ";
+        appendEscaped(out, picture);
+    }
+    if (const std::string text = node->text(); !text.empty()) {
+        out += ", \"text\": ";
+        appendEscaped(out, text);
+    }
+    out += ", \"children\": [";
+    const auto& children = node->getChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        appendNode(out, children[i], depth + 1);
+    }
+    if (!children.empty()) out += "\n" + indent;
+    out += "]}";
+}
+
+}  // namespace
+
+Node* findByTag(Node* root, int tag) {
+    Node* found = nullptr;
+    walk(root, [&](Node* node) {
+        if (!found && node->getTag() == tag) found = node;
+    });
+    return found;
+}
+
+std::vector<Node*> findAllByClass(Node* root, const std::string& className) {
+    std::vector<Node*> found;
+    walk(root, [&](Node* node) {
+        if (className == node->describe()) found.push_back(node);
+    });
+    return found;
+}
+
+std::vector<Node*> findAllByPicture(Node* root, const std::string& picture) {
+    std::vector<Node*> found;
+    walk(root, [&](Node* node) {
+        if (node->picture() == picture) found.push_back(node);
+    });
+    return found;
+}
+
+Node* findByClass(Node* root, const std::string& className) {
+    return preferShown(findAllByClass(root, className));
+}
+
+Node* findByPicture(Node* root, const std::string& picture) {
+    return preferShown(findAllByPicture(root, picture));
+}
+
+bool isShown(const Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+Rect screenRect(const Node* node) {
+    if (!node) return {};
+    const Size size = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
+}
+
+Vec2 screenCentre(const Node* node) {
+    const Rect rect = screenRect(node);
+    return {rect.midX(), rect.midY()};
+}
+
+std::string dumpJson(const Node* root) {
+    std::string out;
+    if (!root) return "null\n";
+    appendNode(out, root, 0);
+    out += "\n";
+    return out;
+}
+
+}  // namespace engine::headless
