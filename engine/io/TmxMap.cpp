@@ -18,6 +18,7 @@ constexpr std::uint32_t kFlipBitD = 0x20000000u;
 // Also masked: the hexagonal-rotation bit, meaningless on orthogonal maps.
 constexpr std::uint32_t kGidMask = 0x0fffffffu;
 constexpr int kMaxTileSide = 4096;
+constexpr int kMaxImageSide = 1 << 15;
 
 std::string_view trimmed(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -183,8 +184,9 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
         if (!parseImage(image, basePath, set.image, set.imageWidth, set.imageHeight, &set, error)) {
             return false;
         }
-        if (set.imageWidth <= 0 || set.imageHeight <= 0) {
-            error = "tileset '" + set.name + "': image size missing";
+        if (set.imageWidth <= 0 || set.imageHeight <= 0 || set.imageWidth > kMaxImageSide ||
+            set.imageHeight > kMaxImageSide) {
+            error = "tileset '" + set.name + "': image size missing or too large";
             return false;
         }
         // Whole tiles that fit, as the editor counts them.
@@ -209,7 +211,7 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
         TmxTileset::TileImage picture;
         picture.id = t.integer("id", -1);
         int width = 0, height = 0;
-        if (!t.ok() || picture.id < 0 ||
+        if (!t.ok() || picture.id < 0 || picture.id >= kMaxTmxTiles ||
             !parseImage(image, basePath, picture.image, width, height, nullptr, error)) {
             if (error.empty()) error = "tile without an id";
             ok = false;
