@@ -17,12 +17,18 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
     director.setPlatform(this);
     director.setDesignResolutionSize(frameSize.width, frameSize.height);
     director.setAnimationInterval(kFrameSeconds);
+    director.setDrawsEveryFrame(false);
 }
 
 HeadlessHost::~HeadlessHost() {
     Director& director = Director::instance();
     director.reset();
     if (director.getPlatform() == this) director.setPlatform(nullptr);
+    director.setDrawsEveryFrame(true);
+}
+
+void HeadlessHost::setDrawEveryFrame(bool draws) {
+    Director::instance().setDrawsEveryFrame(draws);
 }
 
 double HeadlessHost::now() const {

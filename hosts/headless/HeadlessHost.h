@@ -3,6 +3,9 @@
 // frame at 1/60 s, inject touches in design units, look into the scene tree
 // and read the framebuffer.
 //
+// Drawing is on demand unless setDrawEveryFrame(true): the scene graph's
+// drawing has no effect on its state, so a frame read later looks the same.
+//
 // One host at a time. Creating it installs it as the director's platform and
 // starts from an empty stage; destroying it tears the stage down again, so
 // each test starts clean.
@@ -80,6 +83,11 @@ public:
         return headless::findByPicture(root(), picture);
     }
     std::string dumpJson() const { return headless::dumpJson(root()); }
+
+    // Off by default: frames are drawn when the framebuffer is read, which
+    // keeps long runs cheap. On, every step draws and presents (a host
+    // that records every frame, or a test of the drawing itself).
+    void setDrawEveryFrame(bool draws);
 
     // Draws the current stage and returns it (design size, premultiplied,
     // top row first).

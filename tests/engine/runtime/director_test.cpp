@@ -1,0 +1,191 @@
+// Scenes, object lifetime across frames, transitions and the cover fit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "hosts/headless/HeadlessHost.h"
+
+namespace engine {
+namespace {
+
+using headless::HeadlessHost;
+
+std::vector<std::string> events;
+
+// Journals its stage changes and its destruction.
+class Probe : public Layer {
+public:
+    static Probe* create(std::string name) {
+        Probe* p = createNode<Probe>();
+        p->name = std::move(name);
+        return p;
+    }
+    void onEnter() override {
+        Layer::onEnter();
+        events.push_back(name + ":enter@" + std::to_string(Director::instance().getTotalFrames()));
+    }
+    void onExit() override {
+        events.push_back(name + ":exit@" + std::to_string(Director::instance().getTotalFrames()));
+        Layer::onExit();
+    }
+    ~Probe() override { events.push_back(name + ":destroyed"); }
+    std::string name;
+};
+
+Scene* sceneWith(const std::string& name) {
+    Scene* scene = Scene::create();
+    scene->addChild(Probe::create(name));
+    return scene;
+}
+
+TEST(Director, AnUnparentedObjectDiesAtFrameEndAParentedOneLives) {
+    HeadlessHost host;
+    events.clear();
+    host.runScene(sceneWith("stage"));
+    Probe::create("loose");
+    host.root()->addChild(Probe::create("kept"));
+    EXPECT_EQ(events.size(), 2u) << "nothing dies before the frame ends";
+    host.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"stage:enter@0", "kept:enter@0", "loose:destroyed"}));
+}
+
+TEST(Director, ReplacingTakesEffectNextFrameAndTheOldSceneDies) {
+    HeadlessHost host;
+    events.clear();
+    host.runScene(sceneWith("a"));
+    host.step(3);
+    Director::instance().replaceScene(sceneWith("b"));
+    EXPECT_EQ(events, (std::vector<std::string>{"a:enter@0"}));
+    host.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"a:enter@0", "a:exit@3", "b:enter@3",
+                                                "a:destroyed"}));
+}
+
+TEST(Director, AHeldLayerOutlivesItsReplacedScene) {
+    HeadlessHost host;
+    events.clear();
+    RefPtr<Probe> held(Probe::create("held"));
+    Scene* first = Scene::create();
+    first->addChild(held.get());
+    host.runScene(first);
+    Director::instance().replaceScene(sceneWith("next"));
+    host.step(2);
+    EXPECT_EQ(events.back(), "next:enter@0");
+    EXPECT_FALSE(held->isRunning());
+    held.reset();
+    EXPECT_EQ(events.back(), "held:destroyed");
+}
+
+TEST(Director, TransitionsEnterTheNewSceneAtTheStartAndExitTheOldAtTheEnd) {
+    struct Case {
+        const char* name;
+        TransitionScene* (*make)(float, Scene*);
+    };
+    const Case cases[] = {
+        {"fade", [](float d, Scene* s) -> TransitionScene* { return TransitionFade::create(d, s); }},
+        {"reveal",
+         [](float d, Scene* s) -> TransitionScene* { return TransitionCentreReveal::create(d, s); }},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host({}, {64, 32});
+        events.clear();
+        host.runScene(sceneWith("old"));
+        host.step();
+        Director::instance().replaceScene(c.make(1.0f, sceneWith("new")));
+        host.step();  // frame 1: the transition starts
+        EXPECT_EQ(events, (std::vector<std::string>{"old:enter@0", "new:enter@1"})) << c.name;
+        host.framebuffer();  // both scenes drawn mid-way
+        host.step(59);       // frame 60: one second has passed
+        EXPECT_EQ(events.size(), 2u) << c.name;
+        host.step();  // frame 61: the old scene leaves
+        EXPECT_EQ(events, (std::vector<std::string>{"old:enter@0", "new:enter@1", "old:exit@61",
+                                                    "old:destroyed"}))
+            << c.name;
+        EXPECT_EQ(host.root()->getChildren().front()->describe(), std::string("Layer"));
+        EXPECT_EQ(Director::instance().getRunningScene(), host.root()) << "no transition left";
+    }
+}
+
+TEST(Director, TouchesWaitForTheTransitionToEnd) {
+    HeadlessHost host;
+    struct Tapped : Layer {
+        int taps = 0;
+        void touchesBegan(const std::vector<Touch*>&) override { ++taps; }
+    };
+    Scene* next = Scene::create();
+    Tapped* layer = createNode<Tapped>();
+    layer->setTouchEnabled(true);
+    next->addChild(layer);
+    host.runScene(Scene::create());
+    Director::instance().replaceScene(TransitionFade::create(0.5f, next));
+    host.touchBegan(0, {1, 1});
+    EXPECT_EQ(layer->taps, 0);
+    host.touchEnded(0, {1, 1});
+    host.advance(0.5);
+    host.touchBegan(0, {1, 1});
+    EXPECT_EQ(layer->taps, 1);
+}
+
+TEST(Director, CoverFitScalesByTheLargerRatioAndCentres) {
+    struct Case {
+        Size frame;
+        Size design;
+        float scale;
+        Vec2 pixel;     // top-left origin, y down
+        Vec2 expected;  // design units, y up
+    };
+    const Case cases[] = {
+        {{1136, 640}, {1136, 640}, 1.0f, {0, 0}, {0, 640}},
+        {{2272, 1280}, {1136, 640}, 2.0f, {2272, 1280}, {1136, 0}},
+        // A 4:3 screen showing a 16:9 design: height fits, the sides are cut.
+        {{1024, 768}, {1136, 640}, 1.2f, {512, 384}, {568, 320}},
+        {{1024, 768}, {1136, 640}, 1.2f, {0, 768}, {(1363.2f - 1024) / 2 / 1.2f, 0}},
+        // A wide screen showing the iPad design: width fits, top and bottom cut.
+        {{2048, 1152}, {1024, 768}, 2.0f, {1024, 0}, {512, (1536 - 1152) / 2 / 2.0f + 576}},
+    };
+    HeadlessHost host;
+    Director& director = Director::instance();
+    for (const Case& c : cases) {
+        director.setFrameSize(c.frame);
+        director.setDesignResolutionSize(c.design.width, c.design.height);
+        EXPECT_FLOAT_EQ(director.fitScale(), c.scale);
+        const Vec2 p = director.convertToDesign(c.pixel);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-3) << c.frame.width << "x" << c.frame.height;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-3) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(director.getWinSize(), c.design);
+    }
+}
+
+TEST(Director, StoppedAnimationRunsNoFramesPauseStillDrains) {
+    HeadlessHost host;
+    events.clear();
+    host.runScene(Scene::create());
+    Director& director = Director::instance();
+    director.stopAnimation();
+    host.step(5);
+    EXPECT_EQ(director.getTotalFrames(), 0u);
+    director.startAnimation();
+    director.pause();
+    Probe::create("loose");
+    host.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"loose:destroyed"}));
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+}
+
+TEST(Director, PurgeEmptiesTheTextureCacheButShownTexturesLive) {
+    HeadlessHost host;
+    RefPtr<Texture> shown(TextureCache::instance().addImage(Image(2, 2), "shown"));
+    TextureCache::instance().addImage(Image(2, 2), "other");
+    Director::instance().purgeCachedData();
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    EXPECT_EQ(shown->width(), 2);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,222 @@
+// Touch dispatch order, claiming, swallowing and changes during a dispatch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "hosts/headless/HeadlessHost.h"
+
+namespace engine {
+namespace {
+
+using headless::HeadlessHost;
+
+std::vector<std::string> journal;
+
+// A claiming handler that logs "name:phase" and claims when told to.
+class Handler : public Node, public TouchDelegate {
+public:
+    static Handler* create(std::string name, bool claims = true) {
+        Handler* h = createNode<Handler>();
+        h->name = std::move(name);
+        h->claims = claims;
+        return h;
+    }
+    bool touchBegan(Touch*) override {
+        journal.push_back(name + ":began");
+        if (onBegan) onBegan();
+        return claims;
+    }
+    void touchMoved(Touch*) override { journal.push_back(name + ":moved"); }
+    void touchEnded(Touch*) override { journal.push_back(name + ":ended"); }
+    void touchCancelled(Touch*) override { journal.push_back(name + ":cancelled"); }
+    void touchesBegan(const std::vector<Touch*>& touches) override {
+        journal.push_back(name + ":touchesBegan" + std::to_string(touches.size()));
+    }
+    void touchesMoved(const std::vector<Touch*>&) override { journal.push_back(name + ":touchesMoved"); }
+    void touchesEnded(const std::vector<Touch*>&) override { journal.push_back(name + ":touchesEnded"); }
+
+    std::string name;
+    bool claims = true;
+    std::function<void()> onBegan;
+};
+
+class Touching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal.clear();
+        scene = Scene::create();
+        host.runScene(scene);
+    }
+    Handler* add(const std::string& name, int priority, bool swallows = false, bool claims = true) {
+        Handler* h = Handler::create(name, claims);
+        scene->addChild(h);
+        dispatcher().addTargetedDelegate(h, priority, swallows);
+        return h;
+    }
+    static TouchDispatcher& dispatcher() { return Director::instance().getTouchDispatcher(); }
+
+    HeadlessHost host;
+    Scene* scene = nullptr;
+};
+
+TEST_F(Touching, ClaimingHandlersInAscendingPriorityThenMultiTouchLast) {
+    // Registered in a scrambled order on purpose.
+    add("p1", 1);
+    add("m128", -128);
+    Handler* multi = Handler::create("multi");
+    scene->addChild(multi);
+    dispatcher().addStandardDelegate(multi, 0);
+    add("m130", -130);
+    add("m135", -135);
+    add("m129", -129);
+    host.touchBegan(0, {10, 10});
+    EXPECT_EQ(journal, (std::vector<std::string>{"m135:began", "m130:began", "m129:began",
+                                                 "m128:began", "p1:began",
+                                                 "multi:touchesBegan1"}));
+}
+
+TEST_F(Touching, LaterRegistrationFirstAmongEqualPriorities) {
+    add("first", -129);
+    add("second", -129);
+    add("third", -129);
+    host.touchBegan(0, {1, 1});
+    EXPECT_EQ(journal, (std::vector<std::string>{"third:began", "second:began", "first:began"}));
+}
+
+TEST_F(Touching, SwallowingStopsTheTouchForEveryLaterHandler) {
+    struct Case {
+        bool swallows;
+        bool claims;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, true, {"a:began", "a:ended"}},
+        {false, true, {"a:began", "b:began", "multi:touchesBegan1", "a:ended", "b:ended",
+                       "multi:touchesEnded"}},
+        // Not claimed: swallowing does not apply, and the later handlers see it all.
+        {true, false, {"a:began", "b:began", "multi:touchesBegan1", "b:ended", "multi:touchesEnded"}},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        dispatcher().removeAllDelegates();
+        scene->removeAllChildren();
+        add("a", -130, c.swallows, c.claims);
+        add("b", -128);
+        Handler* multi = Handler::create("multi");
+        scene->addChild(multi);
+        dispatcher().addStandardDelegate(multi, 0);
+        host.touchBegan(0, {5, 5});
+        host.touchEnded(0, {5, 5});
+        EXPECT_EQ(journal, c.expected) << "swallows=" << c.swallows << " claims=" << c.claims;
+    }
+}
+
+TEST_F(Touching, OnlyTheClaimerGetsTheMovesAndEnd) {
+    add("claims", -130, false, true);
+    add("declines", -129, false, false);
+    host.touchBegan(3, {0, 0});
+    host.touchMoved(3, {4, 0});
+    host.touchCancelled(3, {4, 0});
+    EXPECT_EQ(journal, (std::vector<std::string>{"claims:began", "declines:began",
+                                                 "claims:moved", "claims:cancelled"}));
+}
+
+TEST_F(Touching, RegisteringDuringADispatchTakesEffectAfterIt) {
+    Handler* early = add("early", -200);
+    Handler* late = Handler::create("late");
+    scene->addChild(late);
+    early->onBegan = [&] { dispatcher().addTargetedDelegate(late, -300, false); };
+    host.touchBegan(0, {0, 0});
+    EXPECT_EQ(journal, (std::vector<std::string>{"early:began"}));
+    early->onBegan = nullptr;
+    host.touchBegan(1, {0, 0});
+    EXPECT_EQ(journal.back(), "early:began");
+    EXPECT_EQ(journal[1], "late:began") << "served first once registered";
+}
+
+TEST_F(Touching, WithdrawnHandlersGetNoMoreEventsEvenMidTouch) {
+    Handler* first = add("first", -130);
+    Handler* second = add("second", -129);
+    first->onBegan = [&] { dispatcher().removeDelegate(second); };
+    host.touchBegan(0, {0, 0});
+    dispatcher().removeDelegate(first);
+    host.touchMoved(0, {1, 1});
+    host.touchEnded(0, {1, 1});
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:began"}));
+}
+
+TEST_F(Touching, ADestroyedHandlerIsWithdrawn) {
+    RefPtr<Handler> h(Handler::create("gone"));
+    dispatcher().addTargetedDelegate(h.get(), 0, true);
+    EXPECT_TRUE(dispatcher().isRegistered(h.get()));
+    const TouchDelegate* address = h.get();
+    h.reset();
+    host.step();  // drains the pool: the handler dies
+    EXPECT_FALSE(dispatcher().isRegistered(address));
+    host.touchBegan(0, {0, 0});
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(Touching, MisuseIsIgnored) {
+    Handler* h = add("h", 0);
+    dispatcher().removeDelegate(nullptr);
+    dispatcher().addTargetedDelegate(nullptr, 0, true);
+    host.touchMoved(7, {1, 1});  // a finger that is not down
+    host.touchEnded(7, {1, 1});
+    EXPECT_TRUE(journal.empty());
+    dispatcher().addTargetedDelegate(h, 5, true);  // again: replaces, not doubles
+    host.touchBegan(0, {0, 0});
+    EXPECT_EQ(journal, (std::vector<std::string>{"h:began"}));
+}
+
+TEST_F(Touching, TouchLocationsAreTrackedPerFinger) {
+    Touch* seen = nullptr;
+    Vec2 previous, location;
+    struct Spy : Node, TouchDelegate {
+        std::function<void(Touch*)> moved;
+        bool touchBegan(Touch*) override { return true; }
+        void touchMoved(Touch* t) override { moved(t); }
+    };
+    Spy* spy = createNode<Spy>();
+    scene->addChild(spy);
+    spy->moved = [&](Touch* t) {
+        seen = t;
+        previous = t->getPreviousLocation();
+        location = t->getLocation();
+    };
+    dispatcher().addTargetedDelegate(spy, 0, true);
+    host.touchBegan(1, {10, 20});
+    host.touchBegan(2, {500, 500});
+    host.touchMoved(1, {30, 40});
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->getID(), 1);
+    EXPECT_EQ(previous, (Vec2{10, 20}));
+    EXPECT_EQ(location, (Vec2{30, 40}));
+}
+
+TEST_F(Touching, LayerRegistersOnlyWhileOnTheStage) {
+    struct MultiLayer : Layer {
+        int began = 0;
+        void touchesBegan(const std::vector<Touch*>&) override { ++began; }
+    };
+    RefPtr<MultiLayer> layer(createNode<MultiLayer>());
+    layer->setTouchEnabled(true);
+    host.touchBegan(0, {0, 0});
+    host.touchEnded(0, {0, 0});
+    EXPECT_EQ(layer->began, 0);
+    scene->addChild(layer.get());
+    host.touchBegan(0, {0, 0});
+    host.touchEnded(0, {0, 0});
+    EXPECT_EQ(layer->began, 1);
+    layer->removeFromParent();
+    host.touchBegan(0, {0, 0});
+    EXPECT_EQ(layer->began, 1);
+}
+
+}  // namespace
+}  // namespace engine
