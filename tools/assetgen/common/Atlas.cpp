@@ -8,7 +8,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "common/XmlText.h"
+#include "engine/io/PropertyList.h"
 
 namespace assetgen {
 namespace {
@@ -53,26 +53,36 @@ std::string number(double value) {
 
 std::string atlasPlist(const std::vector<PackedFrame>& frames, const std::string& textureFile,
                        int textureWidth, int textureHeight) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    using engine::PlistValue;
+    const auto dict = [] {
+        PlistValue value;
+        value.type = PlistValue::Type::Dict;
+        return value;
+    };
+    const auto pair = [](const std::string& a, const std::string& b) {
+        return "{" + a + "," + b + "}";
+    };
+    PlistValue entries = dict();
     for (const auto& f : frames) {
-        xml += "<key>" + xmlEscape(f.name) + "</key>\n<dict>\n";
-        xml += "<key>frame</key><string>{{" + std::to_string(f.x) + "," + std::to_string(f.y) +
-               "},{" + std::to_string(f.width) + "," + std::to_string(f.height) + "}}</string>\n";
-        xml += "<key>offset</key><string>{" + number(f.offsetX) + "," + number(f.offsetY) +
-               "}</string>\n";
-        xml += "<key>rotated</key><false/>\n";
-        xml += "<key>sourceSize</key><string>{" + std::to_string(f.sourceWidth) + "," +
-               std::to_string(f.sourceHeight) + "}</string>\n</dict>\n";
+        PlistValue entry = dict();
+        entry.dict["frame"] =
+            PlistValue::fromString("{" + pair(std::to_string(f.x), std::to_string(f.y)) + "," +
+                                   pair(std::to_string(f.width), std::to_string(f.height)) + "}");
+        entry.dict["offset"] = PlistValue::fromString(pair(number(f.offsetX), number(f.offsetY)));
+        entry.dict["rotated"] = PlistValue::fromBool(false);
+        entry.dict["sourceSize"] = PlistValue::fromString(
+            pair(std::to_string(f.sourceWidth), std::to_string(f.sourceHeight)));
+        entries.dict[f.name] = std::move(entry);
     }
-    xml += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n";
-    xml += "<key>textureFileName</key><string>" + xmlEscape(textureFile) + "</string>\n";
-    xml += "<key>size</key><string>{" + std::to_string(textureWidth) + "," +
-           std::to_string(textureHeight) + "}</string>\n</dict>\n</dict>\n</plist>\n";
-    return xml;
+    PlistValue metadata = dict();
+    metadata.dict["format"] = PlistValue::fromInteger(2);
+    metadata.dict["textureFileName"] = PlistValue::fromString(textureFile);
+    metadata.dict["size"] =
+        PlistValue::fromString(pair(std::to_string(textureWidth), std::to_string(textureHeight)));
+    PlistValue root = dict();
+    root.dict["frames"] = std::move(entries);
+    root.dict["metadata"] = std::move(metadata);
+    return engine::writePropertyList(root);
 }
 
 std::vector<PackedFrame> writeAtlas(const std::vector<AtlasFrame>& frames,

@@ -1,7 +1,8 @@
 #pragma once
 // Sprite-sheet atlases: pictures are trimmed to their ink, packed on shelves
 // into one texture and described by an XML property list the engine reads
-// (format 2: frame, offset, rotated, sourceSize per frame).
+// (format 2: frame, offset, rotated, sourceSize per frame), written with the
+// engine's own property-list writer.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct PackedFrame {
 };
 
 // Writes `plistFile` and, beside it, the texture `textureFile` (a file name
-// in the same folder). Frames keep their given order in the list; throws on
+// in the same folder). The returned frames are in the given order; throws on
 // write failure.
 std::vector<PackedFrame> writeAtlas(const std::vector<AtlasFrame>& frames,
                                     const std::filesystem::path& plistFile,
