@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -131,6 +132,9 @@ void Director::mainLoop(float dt) {
     if (next_) setNextScene();
     dispatchEvents();
     if (!paused_) scheduler_.update(dt);
+    // Sound runs on under a pause (the game pauses music itself), but not
+    // while the loop is stopped in the background.
+    AudioEngine::instance().advance(dt);
     if (drawsEveryFrame_) {
         drawScene();
         if (platform_) platform_->present(framebuffer_.image());

@@ -9,6 +9,7 @@
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/runtime/Director.h"
 #include "tests/engine/audio/SoundFiles.h"
 
 namespace engine {
@@ -158,6 +159,22 @@ TEST_F(AudioEngineTest, EveryCallIsLoggedWithItsTime) {
     EXPECT_NEAR(events[3].time, 0.5, 1e-9);
     EXPECT_EQ(events[4].id, id);
     EXPECT_NEAR(events[6].time, 1.0, 1e-9);
+}
+
+TEST_F(AudioEngineTest, TheFrameLoopDrivesTheClockEvenWhenPausedButNotWhenStopped) {
+    Director& director = Director::instance();
+    director.reset();
+    audio().playBackgroundMusic("Music/loop.mp3", true);
+    for (int i = 0; i < 30; ++i) director.mainLoop(float(kFrame));
+    director.pause();
+    for (int i = 0; i < 30; ++i) director.mainLoop(float(kFrame));
+    director.resume();
+    EXPECT_NEAR(sim_->musicPosition(), 1.0, 1e-5);
+    director.stopAnimation();
+    for (int i = 0; i < 60; ++i) director.mainLoop(float(kFrame));
+    director.startAnimation();
+    EXPECT_NEAR(sim_->musicPosition(), 1.0, 1e-5);
+    director.reset();
 }
 
 }  // namespace
