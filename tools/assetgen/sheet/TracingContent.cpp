@@ -26,9 +26,6 @@ TracingContent loadTracingContent(const Context& context) {
                 for (const auto& point : entry["checkpoints"])
                     character.fixedCheckpoints.push_back(
                         {point.at(0).get<double>(), point.at(1).get<double>()});
-            if (entry.contains("checkpointsPerStroke"))
-                character.checkpointsPerStroke =
-                    entry["checkpointsPerStroke"].get<std::vector<int>>();
             content.characters.push_back(std::move(character));
         }
         for (const auto& entry : json.at("reminders"))

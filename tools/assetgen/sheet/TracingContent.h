@@ -17,7 +17,6 @@ struct TracingCharacter {
     // character is centred on its outline box.
     std::optional<DataPoint> placement;
     std::vector<DataPoint> fixedCheckpoints;  // authored checkpoints, if any
-    std::vector<int> checkpointsPerStroke;    // how the authored ones split into strokes
 };
 
 struct Reminder {

@@ -24,24 +24,41 @@ bool inkNear(const Picture& picture, double x, double y) {
     return false;
 }
 
-// Authored checkpoints were set on another drawing of the character and stray
-// a few units off the stroke data's outlines; a round brush line through them,
-// stroke by stroke, keeps every one on the ink while the outline stays the
-// stroke data's.
-void drawCheckpointBrush(cairo_t* cr, const TracedCharacter& traced, int frameSize) {
-    constexpr double kBrushWidth = 12;
+// The texel with ink nearest to (x, y) within `reach` texels; false if none.
+bool nearestInk(const Picture& picture, double x, double y, int reach, double& inkX, double& inkY) {
+    double best = reach * reach + 1;
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (dx * dx + dy * dy < best && picture.alphaAt(cx + dx, cy + dy) == 255) {
+                best = dx * dx + dy * dy;
+                inkX = cx + dx + 0.5;
+                inkY = cy + dy + 0.5;
+            }
+    return best <= reach * reach;
+}
+
+// Authored checkpoints were set on another drawing of the character and a few
+// stray up to ten units off the stroke data's outlines. A small round nub of
+// ink from the nearest ink toward such a checkpoint brings it onto the stroke
+// without changing the character's shape elsewhere.
+void reachCheckpoint(const Picture& picture, double x, double y) {
+    constexpr int kReach = 16;
+    constexpr double kNubWidth = 8;
+    double inkX = 0, inkY = 0;
+    if (!nearestInk(picture, x, y, kReach, inkX, inkY)) return;
+    const double length = std::hypot(x - inkX, y - inkY);
+    const double ux = (x - inkX) / length, uy = (y - inkY) / length;
+    cairo_t* cr = picture.cr();
     cairo_save(cr);
-    cairo_set_line_width(cr, kBrushWidth);
+    cairo_set_line_width(cr, kNubWidth);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    std::size_t k = 0;
-    for (int count : traced.content.checkpointsPerStroke) {
-        cairo_new_path(cr);
-        for (int j = 0; j < count && k < traced.offsets.size(); ++j, ++k)
-            cairo_line_to(cr, frameSize / 2.0 + traced.offsets[k].x,
-                          frameSize / 2.0 - traced.offsets[k].y);
-        cairo_stroke(cr);
-    }
+    // From inside the stroke to just short of the checkpoint, so the nub's
+    // round end stops within the checkpoint's ink radius.
+    cairo_move_to(cr, inkX - ux * kNubWidth, inkY - uy * kNubWidth);
+    const double stop = length - (kNubWidth / 2 - 1);
+    cairo_line_to(cr, inkX + ux * stop, inkY + uy * stop);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 
@@ -52,7 +69,9 @@ Picture drawCharacter(const TracedCharacter& traced, int frameSize) {
     setSource(picture.cr(), palette::ink);
     const int strokes = static_cast<int>(traced.strokes.strokes.size());
     fillStrokes(picture.cr(), traced.strokes, traced.pictureMapping(frameSize), 0, strokes);
-    drawCheckpointBrush(picture.cr(), traced, frameSize);
+    for (const DataPoint p : traced.offsets)
+        if (!inkNear(picture, frameSize / 2.0 + p.x, frameSize / 2.0 - p.y))
+            reachCheckpoint(picture, frameSize / 2.0 + p.x, frameSize / 2.0 - p.y);
     for (std::size_t k = 0; k < traced.offsets.size(); ++k) {
         const DataPoint p = traced.offsets[k];
         if (!inkNear(picture, frameSize / 2.0 + p.x, frameSize / 2.0 - p.y))
