@@ -6,9 +6,7 @@
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) {
-    target_ = target;
-}
+void Action::startWithTarget(Node* target) { target_ = target; }
 
 void Action::stop() {}
 
@@ -17,9 +15,7 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     elapsed_ = 0;
 }
 
-bool FiniteTimeAction::isDone() const {
-    return timeReached(elapsed_, duration_);
-}
+bool FiniteTimeAction::isDone() const { return timeReached(elapsed_, duration_); }
 
 void FiniteTimeAction::advanceTo(double seconds) {
     elapsed_ = seconds;

@@ -55,8 +55,8 @@ void Animate::advance(double seconds) {
     if (!sprite || frames.empty()) return;
     const double delay = animation_->getDelayPerUnit();
     const long total = static_cast<long>(frames.size() * animation_->getLoops());
-    long index = delay > 0 ? static_cast<long>(std::floor((seconds + kTimeTolerance) / delay))
-                           : total - 1;
+    long index =
+        delay > 0 ? static_cast<long>(std::floor((seconds + kTimeTolerance) / delay)) : total - 1;
     index = std::clamp(index, 0L, total - 1);
     if (index == shown_) return;
     shown_ = index;

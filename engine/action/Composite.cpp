@@ -181,8 +181,6 @@ void RepeatForever::step(float dt) {
     }
 }
 
-DelayTime* DelayTime::create(float seconds) {
-    return autoreleased(new DelayTime(seconds));
-}
+DelayTime* DelayTime::create(float seconds) { return autoreleased(new DelayTime(seconds)); }
 
 }  // namespace engine

@@ -17,8 +17,8 @@ public:
     // when no action remains. Autoreleased.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
-        requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> && ...))
-    static Sequence* create(A... actions) {
+    requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> &&
+                                  ...)) static Sequence* create(A... actions) {
         return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
     }
 
@@ -42,8 +42,8 @@ class Spawn : public FiniteTimeAction {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
-        requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> && ...))
-    static Spawn* create(A... actions) {
+    requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> &&
+                                  ...)) static Spawn* create(A... actions) {
         return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
     }
 

@@ -32,29 +32,21 @@ void CallFunc::perform() {
     if (fn_) fn_();
 }
 
-Show* Show::create() {
-    return autoreleased(new Show());
-}
+Show* Show::create() { return autoreleased(new Show()); }
 
-FiniteTimeAction* Show::reverse() const {
-    return Hide::create();
-}
+FiniteTimeAction* Show::reverse() const { return Hide::create(); }
 
 void Show::perform() {
     if (Node* node = getTarget()) node->setVisible(true);
 }
 
-Hide* Hide::create() {
-    return autoreleased(new Hide());
-}
+Hide* Hide::create() { return autoreleased(new Hide()); }
 
 void Hide::perform() {
     if (Node* node = getTarget()) node->setVisible(false);
 }
 
-RemoveSelf* RemoveSelf::create() {
-    return autoreleased(new RemoveSelf());
-}
+RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
 
 void RemoveSelf::perform() {
     if (Node* node = getTarget()) node->removeFromParentAndCleanup(true);

@@ -13,9 +13,7 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float from, float to, float progress) {
-    return from + (to - from) * progress;
-}
+float lerp(float from, float to, float progress) { return from + (to - from) * progress; }
 
 }  // namespace
 
@@ -34,22 +32,16 @@ void FadeTo::update(float progress) {
     }
 }
 
-FadeIn* FadeIn::create(float duration) {
-    return autoreleased(new FadeIn(duration));
-}
+FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
 
 void FadeIn::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);
     from_ = 0;
 }
 
-FiniteTimeAction* FadeIn::reverse() const {
-    return FadeOut::create(getDuration());
-}
+FiniteTimeAction* FadeIn::reverse() const { return FadeOut::create(getDuration()); }
 
-FadeOut* FadeOut::create(float duration) {
-    return autoreleased(new FadeOut(duration));
-}
+FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
 
 void FadeOut::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);

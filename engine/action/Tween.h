@@ -52,7 +52,8 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
-    ScaleTo(float duration, float sx, float sy) : FiniteTimeAction(duration), endX_(sx), endY_(sy) {}
+    ScaleTo(float duration, float sx, float sy)
+        : FiniteTimeAction(duration), endX_(sx), endY_(sy) {}
     void update(float progress) override;
 
     float startX_ = 1, startY_ = 1;
@@ -69,7 +70,8 @@ public:
     FiniteTimeAction* reverse() const override;
 
 protected:
-    ScaleBy(float duration, float fx, float fy) : ScaleTo(duration, fx, fy), factorX_(fx), factorY_(fy) {}
+    ScaleBy(float duration, float fx, float fy)
+        : ScaleTo(duration, fx, fy), factorX_(fx), factorY_(fy) {}
 
 private:
     float factorX_, factorY_;

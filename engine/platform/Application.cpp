@@ -7,16 +7,12 @@ Application* shared = nullptr;
 
 }  // namespace
 
-Application::Application() {
-    shared = this;
-}
+Application::Application() { shared = this; }
 
 Application::~Application() {
     if (shared == this) shared = nullptr;
 }
 
-Application* Application::sharedApplication() {
-    return shared;
-}
+Application* Application::sharedApplication() { return shared; }
 
 }  // namespace engine

@@ -30,9 +30,7 @@ void Director::setPlatform(Platform* platform) {
     if (platform_) setFrameSize(platform_->frameSize());
 }
 
-void Director::setFrameSize(Size pixels) {
-    frameSize_ = pixels;
-}
+void Director::setFrameSize(Size pixels) { frameSize_ = pixels; }
 
 void Director::setDesignResolutionSize(float width, float height) {
     designSize_ = {std::max(0.0f, width), std::max(0.0f, height)};
@@ -118,10 +116,18 @@ void Director::dispatchEvents() {
     for (const TouchEvent& event : events) {
         TouchPhase phase = TouchPhase::Began;
         switch (event.phase) {
-            case TouchEvent::Phase::Began: phase = TouchPhase::Began; break;
-            case TouchEvent::Phase::Moved: phase = TouchPhase::Moved; break;
-            case TouchEvent::Phase::Ended: phase = TouchPhase::Ended; break;
-            case TouchEvent::Phase::Cancelled: phase = TouchPhase::Cancelled; break;
+            case TouchEvent::Phase::Began:
+                phase = TouchPhase::Began;
+                break;
+            case TouchEvent::Phase::Moved:
+                phase = TouchPhase::Moved;
+                break;
+            case TouchEvent::Phase::Ended:
+                phase = TouchPhase::Ended;
+                break;
+            case TouchEvent::Phase::Cancelled:
+                phase = TouchPhase::Cancelled;
+                break;
         }
         touchDispatcher_.handleTouch(phase, event.id, {event.x, event.y});
     }

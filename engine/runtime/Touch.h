@@ -25,7 +25,8 @@ public:
     }
 
 private:
-    Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, Vec2 location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
     int id_;
     Vec2 location_;
     Vec2 previous_;

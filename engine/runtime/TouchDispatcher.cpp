@@ -6,9 +6,7 @@
 
 namespace engine {
 
-TouchDelegate::~TouchDelegate() {
-    Director::instance().getTouchDispatcher().removeDelegate(this);
-}
+TouchDelegate::~TouchDelegate() { Director::instance().getTouchDispatcher().removeDelegate(this); }
 
 namespace {
 
@@ -20,9 +18,7 @@ bool servedBefore(int priority, std::uint64_t serial, int otherPriority,
 
 // A handler may be destroyed by its own callback; when it is a Ref, keep it
 // alive until the call has returned.
-RefPtr<Ref> keepAlive(TouchDelegate* delegate) {
-    return RefPtr<Ref>(dynamic_cast<Ref*>(delegate));
-}
+RefPtr<Ref> keepAlive(TouchDelegate* delegate) { return RefPtr<Ref>(dynamic_cast<Ref*>(delegate)); }
 
 }  // namespace
 
@@ -106,8 +102,9 @@ void TouchDispatcher::handleTouch(TouchPhase phase, int id, Vec2 location) {
 void TouchDispatcher::cancelAllTouches() {
     std::vector<RefPtr<Touch>> touches;
     for (auto& [id, touch] : down_) touches.push_back(touch);
-    std::sort(touches.begin(), touches.end(),
-              [](const RefPtr<Touch>& a, const RefPtr<Touch>& b) { return a->getID() < b->getID(); });
+    std::sort(touches.begin(), touches.end(), [](const RefPtr<Touch>& a, const RefPtr<Touch>& b) {
+        return a->getID() < b->getID();
+    });
     down_.clear();
     for (RefPtr<Touch>& touch : touches) dispatch(TouchPhase::Cancelled, touch.get());
 }
@@ -168,10 +165,18 @@ void TouchDispatcher::dispatchStandard(TouchPhase phase, Touch* touch) {
         if (handler.dead) continue;
         RefPtr<Ref> keep = keepAlive(handler.delegate);
         switch (phase) {
-            case TouchPhase::Began: handler.delegate->touchesBegan(touches); break;
-            case TouchPhase::Moved: handler.delegate->touchesMoved(touches); break;
-            case TouchPhase::Ended: handler.delegate->touchesEnded(touches); break;
-            case TouchPhase::Cancelled: handler.delegate->touchesCancelled(touches); break;
+            case TouchPhase::Began:
+                handler.delegate->touchesBegan(touches);
+                break;
+            case TouchPhase::Moved:
+                handler.delegate->touchesMoved(touches);
+                break;
+            case TouchPhase::Ended:
+                handler.delegate->touchesEnded(touches);
+                break;
+            case TouchPhase::Cancelled:
+                handler.delegate->touchesCancelled(touches);
+                break;
         }
     }
 }

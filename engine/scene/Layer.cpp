@@ -4,9 +4,7 @@
 
 namespace engine {
 
-Layer* Layer::create() {
-    return createNode<Layer>();
-}
+Layer* Layer::create() { return createNode<Layer>(); }
 
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);

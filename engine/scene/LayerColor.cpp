@@ -25,9 +25,7 @@ LayerColor* LayerColor::create(Color4B color, float width, float height) {
     return layer;
 }
 
-bool LayerColor::init() {
-    return initWithColor({0, 0, 0, 0});
-}
+bool LayerColor::init() { return initWithColor({0, 0, 0, 0}); }
 
 bool LayerColor::initWithColor(Color4B color) {
     const Size win = Director::instance().getWinSize();

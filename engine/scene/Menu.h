@@ -24,8 +24,7 @@ public:
     // Null entries are skipped (a trailing nullptr is harmless).
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     template <class... I>
-        requires((std::is_convertible_v<I, MenuItem*> && ...))
-    static Menu* create(I... items) {
+    requires((std::is_convertible_v<I, MenuItem*> && ...)) static Menu* create(I... items) {
         return createWithArray(std::vector<MenuItem*>{static_cast<MenuItem*>(items)...});
     }
     bool init() override;

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-MenuItem* MenuItem::create() {
-    return createNode<MenuItem>();
-}
+MenuItem* MenuItem::create() { return createNode<MenuItem>(); }
 
 bool MenuItem::init() {
     setAnchorPoint({0.5f, 0.5f});
@@ -58,13 +56,9 @@ void MenuItemSprite::setNormalImage(Node* image) {
     if (normal_) setContentSize(normal_->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) {
-    replaceImage(selected_, image);
-}
+void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selected_, image); }
 
-void MenuItemSprite::setDisabledImage(Node* image) {
-    replaceImage(disabled_, image);
-}
+void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
 
 void MenuItemSprite::updateImages() {
     Node* shown = normal_;

@@ -11,12 +11,8 @@
 namespace engine {
 namespace {
 
-Scheduler& scheduler() {
-    return Director::instance().getScheduler();
-}
-ActionManager& actionManager() {
-    return Director::instance().getActionManager();
-}
+Scheduler& scheduler() { return Director::instance().getScheduler(); }
+ActionManager& actionManager() { return Director::instance().getActionManager(); }
 
 }  // namespace
 
@@ -32,13 +28,9 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() {
-    return createNode<Node>();
-}
+Node* Node::create() { return createNode<Node>(); }
 
-bool Node::init() {
-    return true;
-}
+bool Node::init() { return true; }
 
 void Node::insertChild(Node* child) {
     auto at = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
@@ -71,9 +63,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     detachChild(child, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-    removeChild(getChildByTag(tag), cleanup);
-}
+void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -207,7 +197,8 @@ void Node::visit(Canvas& canvas, const Affine& parentToCanvas) {
     // Held: a draw override must not be able to free a child mid-walk.
     const std::vector<Node*> children = children_;
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->zOrder_ < 0; ++i) children[i]->visit(canvas, toCanvas);
+    for (; i < children.size() && children[i]->zOrder_ < 0; ++i)
+        children[i]->visit(canvas, toCanvas);
     draw(canvas, toCanvas);
     for (; i < children.size(); ++i) children[i]->visit(canvas, toCanvas);
 }
@@ -218,21 +209,15 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() {
-    actionManager().removeAllActionsFromTarget(this);
-}
+void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
 
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) actionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) {
-    actionManager().removeActionByTag(tag, this);
-}
+void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const {
-    return actionManager().getActionByTag(tag, this);
-}
+Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
 
 std::size_t Node::numberOfRunningActions() const {
     return actionManager().numberOfRunningActionsInTarget(this);
@@ -244,29 +229,21 @@ void Node::scheduleTimer(TimerKey key, Scheduler::Callback callback, float inter
                          !running_);
 }
 
-void Node::unscheduleTimer(const TimerKey& key) {
-    scheduler().unschedule(this, key);
-}
+void Node::unscheduleTimer(const TimerKey& key) { scheduler().unschedule(this, key); }
 
 bool Node::isTimerScheduled(const TimerKey& key) const {
     return scheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllSelectors() {
-    scheduler().unscheduleTimersForTarget(this);
-}
+void Node::unscheduleAllSelectors() { scheduler().unscheduleTimersForTarget(this); }
 
-void Node::scheduleUpdate() {
-    scheduleUpdateWithPriority(0);
-}
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler().scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() {
-    scheduler().unscheduleUpdate(this);
-}
+void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
 void Node::update(float) {}
 

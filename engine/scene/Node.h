@@ -168,16 +168,18 @@ public:
                   float delay = 0) {
         static_assert(std::is_base_of_v<Node, T>, "timers are member functions of nodes");
         T* self = static_cast<T*>(this);
-        scheduleTimer(static_cast<void (Ref::*)(float)>(fn), [self, fn](float dt) { (self->*fn)(dt); },
-                      interval, repeat, delay);
+        scheduleTimer(
+            static_cast<void (Ref::*)(float)>(fn), [self, fn](float dt) { (self->*fn)(dt); },
+            interval, repeat, delay);
     }
     template <class T>
     void schedule(void (T::*fn)(), float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0) {
         static_assert(std::is_base_of_v<Node, T>, "timers are member functions of nodes");
         T* self = static_cast<T*>(this);
-        scheduleTimer(static_cast<void (Ref::*)()>(fn), [self, fn](float) { (self->*fn)(); },
-                      interval, repeat, delay);
+        scheduleTimer(
+            static_cast<void (Ref::*)()>(fn), [self, fn](float) { (self->*fn)(); }, interval,
+            repeat, delay);
     }
     // Fires once, `delay` seconds from now, never within the current call.
     template <class Fn>
@@ -218,8 +220,8 @@ public:
 protected:
     ~Node() override;
 
-    void scheduleTimer(TimerKey key, Scheduler::Callback callback, float interval,
-                       unsigned repeat, float delay);
+    void scheduleTimer(TimerKey key, Scheduler::Callback callback, float interval, unsigned repeat,
+                       float delay);
     void unscheduleTimer(const TimerKey& key);
     bool isTimerScheduled(const TimerKey& key) const;
     void insertChild(Node* child);

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-Scene* Scene::create() {
-    return createNode<Scene>();
-}
+Scene* Scene::create() { return createNode<Scene>(); }
 
 bool Scene::init() {
     ignoreAnchorPointForPosition(true);

@@ -27,17 +27,11 @@ HeadlessHost::~HeadlessHost() {
     director.setDrawsEveryFrame(true);
 }
 
-void HeadlessHost::setDrawEveryFrame(bool draws) {
-    Director::instance().setDrawsEveryFrame(draws);
-}
+void HeadlessHost::setDrawEveryFrame(bool draws) { Director::instance().setDrawsEveryFrame(draws); }
 
-double HeadlessHost::now() const {
-    return static_cast<double>(frames_) * kFrameSeconds;
-}
+double HeadlessHost::now() const { return static_cast<double>(frames_) * kFrameSeconds; }
 
-void HeadlessHost::present(const Image&) {
-    ++presented_;
-}
+void HeadlessHost::present(const Image&) { ++presented_; }
 
 bool HeadlessHost::launch(const AppEntries& entries) {
     if (!entries.load || !entries.startRenderer) {
@@ -49,9 +43,7 @@ bool HeadlessHost::launch(const AppEntries& entries) {
     return true;
 }
 
-void HeadlessHost::runScene(Scene* scene) {
-    Director::instance().runWithScene(scene);
-}
+void HeadlessHost::runScene(Scene* scene) { Director::instance().runWithScene(scene); }
 
 void HeadlessHost::step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -51,17 +51,24 @@ TEST_F(Actions, ReachTheirEndOnTheFrameWhereTheirDurationHasElapsed) {
     };
     const Case cases[] = {
         {"fade 0.2 s", [] { return FadeIn::create(0.2f); }, 12},
-        {"move 1 s", [] { return MoveBy::create(1.0f, {10, 0}); }, 60},
-        {"two delays", [] { return Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f)); }, 12},
+        {"move 1 s",
+         [] {
+             return MoveBy::create(1.0f, {10, 0});
+         },
+         60},
+        {"two delays",
+         [] { return Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f)); }, 12},
         {"repeat 3 x 0.1 s", [] { return Repeat::create(DelayTime::create(0.1f), 3); }, 18},
         {"spawn of 0.2 and 0.5 s",
          [] { return Spawn::create(ScaleTo::create(0.2f, 2), RotateBy::create(0.5f, 90)); }, 30},
         {"blink 2 s", [] { return Blink::create(2.0f, 10); }, 120},
         {"callback", [] { return CallFunc::create(nullptr, [] {}); }, 1},
-        {"splash", [] {
+        {"splash",
+         [] {
              return Sequence::create(FadeIn::create(0.8f), DelayTime::create(3.0f),
                                      FadeOut::create(0.8f), CallFunc::create(nullptr, [] {}));
-         }, 276},
+         },
+         276},
     };
     for (const Case& c : cases) {
         node->runAction(c.make());
@@ -98,8 +105,16 @@ TEST_F(Actions, EndStatesAndReverses) {
         return [=](const Node& n) { return n.getPosition() == Vec2{x, y}; };
     };
     const Case cases[] = {
-        {"move to", [] { return MoveTo::create(0.5f, {30, 40}); }, pos(30, 40)},
-        {"move by", [] { return MoveBy::create(0.5f, {5, -5}); }, pos(105, 95)},
+        {"move to",
+         [] {
+             return MoveTo::create(0.5f, {30, 40});
+         },
+         pos(30, 40)},
+        {"move by",
+         [] {
+             return MoveBy::create(0.5f, {5, -5});
+         },
+         pos(105, 95)},
         {"scale to", [] { return ScaleTo::create(0.5f, 3, 0.5f); },
          [](const Node& n) { return n.getScaleX() == 3 && n.getScaleY() == 0.5f; }},
         {"scale by", [] { return ScaleBy::create(0.5f, 2); },
@@ -124,11 +139,15 @@ TEST_F(Actions, EndStatesAndReverses) {
     }
     // Reversible actions undo themselves, also inside a sequence.
     const std::function<FiniteTimeAction*()> reversible[] = {
-        [] { return MoveBy::create(0.3f, {7, 9}); },
+        [] {
+            return MoveBy::create(0.3f, {7, 9});
+        },
         [] { return ScaleBy::create(0.3f, 4); },
         [] { return RotateBy::create(0.3f, -45); },
-        [] { return Sequence::create(MoveBy::create(0.2f, {1, 2}), DelayTime::create(0.1f),
-                                     ScaleBy::create(0.2f, 0.5f)); },
+        [] {
+            return Sequence::create(MoveBy::create(0.2f, {1, 2}), DelayTime::create(0.1f),
+                                    ScaleBy::create(0.2f, 0.5f));
+        },
     };
     for (const auto& make : reversible) {
         node->setPosition(10, 20);
@@ -194,8 +213,8 @@ TEST_F(Actions, AnimateShowsEachFrameInTurnAndCanRestoreTheFirst) {
             host.step();
             if (frame % 12 == 11) shown.push_back(node->picture());
         }
-        EXPECT_EQ(shown, (std::vector<std::string>{"fish1.png", "fish2.png", "fish3.png",
-                                                   "fish4.png"}));
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"fish1.png", "fish2.png", "fish3.png", "fish4.png"}));
         EXPECT_EQ(node->picture(), restore ? "rest" : "fish4.png");
         EXPECT_EQ(node->getContentSize(), restore ? Size(3, 3) : Size(2, 2));
     }
@@ -212,7 +231,8 @@ TEST_F(Actions, RemoveSelfTakesTheNodeAndItsOtherActionsAway) {
     host.root()->addChild(doomed);
     int after = 0;
     doomed->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
-    doomed->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(), counter(after)));
+    doomed->runAction(
+        Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(), counter(after)));
     host.step(29);
     EXPECT_EQ(doomed->getParent(), host.root());
     host.step();
@@ -222,7 +242,8 @@ TEST_F(Actions, RemoveSelfTakesTheNodeAndItsOtherActionsAway) {
 
 TEST_F(Actions, RepeatForeverRunsUntilStoppedByTag) {
     int rounds = 0;
-    Action* forever = RepeatForever::create(Sequence::create(DelayTime::create(0.5f), counter(rounds)));
+    Action* forever =
+        RepeatForever::create(Sequence::create(DelayTime::create(0.5f), counter(rounds)));
     forever->setTag(7);
     node->runAction(forever);
     host.advance(10);

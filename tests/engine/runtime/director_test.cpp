@@ -1,11 +1,12 @@
 // Scenes, object lifetime across frames, transitions and the cover fit.
+#include "engine/runtime/Director.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/render/TextureCache.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -52,7 +53,8 @@ TEST(Director, AnUnparentedObjectDiesAtFrameEndAParentedOneLives) {
     host.root()->addChild(Probe::create("kept"));
     EXPECT_EQ(events.size(), 2u) << "nothing dies before the frame ends";
     host.step();
-    EXPECT_EQ(events, (std::vector<std::string>{"stage:enter@0", "kept:enter@0", "loose:destroyed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"stage:enter@0", "kept:enter@0", "loose:destroyed"}));
 }
 
 TEST(Director, ReplacingTakesEffectNextFrameAndTheOldSceneDies) {
@@ -63,8 +65,8 @@ TEST(Director, ReplacingTakesEffectNextFrameAndTheOldSceneDies) {
     Director::instance().replaceScene(sceneWith("b"));
     EXPECT_EQ(events, (std::vector<std::string>{"a:enter@0"}));
     host.step();
-    EXPECT_EQ(events, (std::vector<std::string>{"a:enter@0", "a:exit@3", "b:enter@3",
-                                                "a:destroyed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"a:enter@0", "a:exit@3", "b:enter@3", "a:destroyed"}));
 }
 
 TEST(Director, AHeldLayerOutlivesItsReplacedScene) {
@@ -88,9 +90,12 @@ TEST(Director, TransitionsEnterTheNewSceneAtTheStartAndExitTheOldAtTheEnd) {
         TransitionScene* (*make)(float, Scene*);
     };
     const Case cases[] = {
-        {"fade", [](float d, Scene* s) -> TransitionScene* { return TransitionFade::create(d, s); }},
+        {"fade",
+         [](float d, Scene* s) -> TransitionScene* { return TransitionFade::create(d, s); }},
         {"reveal",
-         [](float d, Scene* s) -> TransitionScene* { return TransitionCentreReveal::create(d, s); }},
+         [](float d, Scene* s) -> TransitionScene* {
+             return TransitionCentreReveal::create(d, s);
+         }},
     };
     for (const Case& c : cases) {
         HeadlessHost host({}, {64, 32});

@@ -37,8 +37,12 @@ public:
     void touchesBegan(const std::vector<Touch*>& touches) override {
         journal.push_back(name + ":touchesBegan" + std::to_string(touches.size()));
     }
-    void touchesMoved(const std::vector<Touch*>&) override { journal.push_back(name + ":touchesMoved"); }
-    void touchesEnded(const std::vector<Touch*>&) override { journal.push_back(name + ":touchesEnded"); }
+    void touchesMoved(const std::vector<Touch*>&) override {
+        journal.push_back(name + ":touchesMoved");
+    }
+    void touchesEnded(const std::vector<Touch*>&) override {
+        journal.push_back(name + ":touchesEnded");
+    }
 
     std::string name;
     bool claims = true;
@@ -76,8 +80,7 @@ TEST_F(Touching, ClaimingHandlersInAscendingPriorityThenMultiTouchLast) {
     add("m129", -129);
     host.touchBegan(0, {10, 10});
     EXPECT_EQ(journal, (std::vector<std::string>{"m135:began", "m130:began", "m129:began",
-                                                 "m128:began", "p1:began",
-                                                 "multi:touchesBegan1"}));
+                                                 "m128:began", "p1:began", "multi:touchesBegan1"}));
 }
 
 TEST_F(Touching, LaterRegistrationFirstAmongEqualPriorities) {
@@ -96,10 +99,13 @@ TEST_F(Touching, SwallowingStopsTheTouchForEveryLaterHandler) {
     };
     const Case cases[] = {
         {true, true, {"a:began", "a:ended"}},
-        {false, true, {"a:began", "b:began", "multi:touchesBegan1", "a:ended", "b:ended",
-                       "multi:touchesEnded"}},
+        {false,
+         true,
+         {"a:began", "b:began", "multi:touchesBegan1", "a:ended", "b:ended", "multi:touchesEnded"}},
         // Not claimed: swallowing does not apply, and the later handlers see it all.
-        {true, false, {"a:began", "b:began", "multi:touchesBegan1", "b:ended", "multi:touchesEnded"}},
+        {true,
+         false,
+         {"a:began", "b:began", "multi:touchesBegan1", "b:ended", "multi:touchesEnded"}},
     };
     for (const Case& c : cases) {
         journal.clear();
@@ -122,8 +128,8 @@ TEST_F(Touching, OnlyTheClaimerGetsTheMovesAndEnd) {
     host.touchBegan(3, {0, 0});
     host.touchMoved(3, {4, 0});
     host.touchCancelled(3, {4, 0});
-    EXPECT_EQ(journal, (std::vector<std::string>{"claims:began", "declines:began",
-                                                 "claims:moved", "claims:cancelled"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"claims:began", "declines:began", "claims:moved",
+                                                 "claims:cancelled"}));
 }
 
 TEST_F(Touching, RegisteringDuringADispatchTakesEffectAfterIt) {

@@ -1,5 +1,7 @@
 // Menus through the headless host: which touches they claim, pressed
 // pictures, activation, toggles, priorities and layout.
+#include "engine/scene/Menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -48,8 +49,8 @@ protected:
     void SetUp() override {
         screen = Screen::create();
         host.runScene(screen);
-        button = MenuItemSprite::create(picture("up.png"), picture("down.png"),
-                                        picture("off.png"), screen, &Screen::pressed);
+        button = MenuItemSprite::create(picture("up.png"), picture("down.png"), picture("off.png"),
+                                        screen, &Screen::pressed);
         button->setPosition(250, 225);  // covers (200..300, 200..250)
         menu = Menu::create(button);
         menu->setPosition(0, 0);

@@ -56,15 +56,15 @@ TEST(Node, ChildrenAreDrawnByZThenArrivalWithNegativeZBelowTheParent) {
     const Case cases[] = {
         {{{"a", 0}, {"b", 0}, {"c", 0}}, {"parent", "a", "b", "c"}},
         {{{"a", 2}, {"b", 1}, {"c", 0}}, {"parent", "c", "b", "a"}},
-        {{{"a", 1}, {"b", -1}, {"c", 1}, {"d", -1}, {"e", 0}},
-         {"b", "d", "parent", "e", "a", "c"}},
+        {{{"a", 1}, {"b", -1}, {"c", 1}, {"d", -1}, {"e", 0}}, {"b", "d", "parent", "e", "a", "c"}},
     };
     for (const Case& c : cases) {
         RefPtr<Mark> parent(Mark::create("parent"));
         for (const auto& [name, z] : c.children) parent->addChild(Mark::create(name), z);
         EXPECT_EQ(drawOrder(parent.get()), c.expected);
         std::vector<std::string> traversal;
-        for (Node* child : parent->getChildren()) traversal.push_back(static_cast<Mark*>(child)->name);
+        for (Node* child : parent->getChildren())
+            traversal.push_back(static_cast<Mark*>(child)->name);
         std::erase(traversal, "parent");
         std::vector<std::string> expected = c.expected;
         std::erase(expected, "parent");
@@ -146,9 +146,9 @@ TEST(Node, RemovalWithCleanupStopsActionsAndTimersOfTheSubtree) {
         const char* how;
         bool cleanup;
     };
-    for (const Case& c : {Case{"removeChild", true}, Case{"removeChildByTag", true},
-                          Case{"removeFromParent", true}, Case{"removeAllChildren", true},
-                          Case{"without cleanup", false}}) {
+    for (const Case& c :
+         {Case{"removeChild", true}, Case{"removeChildByTag", true}, Case{"removeFromParent", true},
+          Case{"removeAllChildren", true}, Case{"without cleanup", false}}) {
         HeadlessHost host;
         host.runScene(Scene::create());
         Node* root = host.root();
@@ -160,7 +160,8 @@ TEST(Node, RemovalWithCleanupStopsActionsAndTimersOfTheSubtree) {
         leaf->runAction(MoveBy::create(10, {100, 0}));
         host.step(2);
         const std::string how = c.how;
-        if (how == "removeChild" || how == "without cleanup") root->removeChild(branch.get(), c.cleanup);
+        if (how == "removeChild" || how == "without cleanup")
+            root->removeChild(branch.get(), c.cleanup);
         if (how == "removeChildByTag") root->removeChildByTag(9);
         if (how == "removeFromParent") branch->removeFromParent();
         if (how == "removeAllChildren") root->removeAllChildren();
@@ -189,7 +190,14 @@ TEST(Node, TransformsPlaceAnchorScaleAndClockwiseRotation) {
         {"anchor at centre", {100, 50}, {0.5f, 0.5f}, {20, 10}, 1, 0, {0, 0}, {90, 45}},
         {"scaled about the anchor", {100, 50}, {0.5f, 0.5f}, {20, 10}, 2, 0, {20, 10}, {120, 60}},
         {"quarter turn clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 90, {10, 0}, {0, -10}},
-        {"half turn about the centre", {50, 50}, {0.5f, 0.5f}, {10, 10}, 1, 180, {10, 10}, {45, 45}},
+        {"half turn about the centre",
+         {50, 50},
+         {0.5f, 0.5f},
+         {10, 10},
+         1,
+         180,
+         {10, 10},
+         {45, 45}},
     };
     for (const Case& c : cases) {
         RefPtr<Node> node(Node::create());

@@ -1,5 +1,7 @@
 // Sprites: pictures from files, frames and textures, placeholders for
 // missing pictures, and where trimmed and rotated frames land on the canvas.
+#include "engine/scene/Sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Sprite.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace engine {
@@ -98,8 +99,8 @@ TEST(Sprite, TrimmedFramesLandWhereTheUntrimmedPictureHadThem) {
     put(atlas, 1, 1, kWhite);
     Texture* texture = Texture::create(atlas, "trim");
     // Centre of the trimmed rect relative to the untrimmed centre: (+1, -1).
-    Sprite* sprite =
-        Sprite::createWithSpriteFrame(SpriteFrame::create(texture, {0, 0, 2, 2}, false, {1, -1}, {4, 4}));
+    Sprite* sprite = Sprite::createWithSpriteFrame(
+        SpriteFrame::create(texture, {0, 0, 2, 2}, false, {1, -1}, {4, 4}));
     EXPECT_EQ(sprite->getContentSize(), Size(4, 4));
     const Image out = drawAtOrigin(sprite, 4, 4);
     EXPECT_EQ(at(out, 2, 2), kRed);
