@@ -8,18 +8,26 @@
 
 #include "Generator.h"
 #include "engine/io/PropertyList.h"
+#include "engine/scene/ParticleSystem.h"
 #include "interface/Designs.h"
 
 namespace assetgen::interface {
 namespace {
 
 engine::PlistValue plistValue(const nlohmann::json& value) {
+    if (value.is_array()) {  // vectors and colours: reals throughout
+        engine::PlistValue array;
+        array.type = engine::PlistValue::Type::Array;
+        for (const auto& item : value)
+            array.array.push_back(engine::PlistValue::fromReal(item.get<double>()));
+        return array;
+    }
     if (value.is_boolean()) return engine::PlistValue::fromBool(value.get<bool>());
     if (value.is_number_integer())
         return engine::PlistValue::fromInteger(value.get<std::int64_t>());
     if (value.is_number()) return engine::PlistValue::fromReal(value.get<double>());
     if (value.is_string()) return engine::PlistValue::fromString(value.get<std::string>());
-    throw std::runtime_error("particle values must be numbers, booleans or strings");
+    throw std::runtime_error("particle values must be numbers, arrays, booleans or strings");
 }
 
 // A white glow, brightest in the middle: the particle colours tint it.
@@ -48,7 +56,11 @@ void generateParticles(const Context& context) {
         for (const auto& [key, value] : effect.at("values").items())
             root.dict[key] = plistValue(value);
         const std::string texture = effect.at("texture");
-        root.dict["textureFileName"] = engine::PlistValue::fromString(texture);
+        root.dict["texture"] = engine::PlistValue::fromString(texture);
+        engine::ParticleDefinition definition;
+        std::string error;
+        if (!engine::ParticleDefinition::fromPlist(root, definition, error))
+            throw std::runtime_error(effect.at("file").get<std::string>() + ": " + error);
         const auto out = context.out / effect.at("file").get<std::string>();
         std::filesystem::create_directories(out.parent_path());
         std::ofstream(out, std::ios::binary) << engine::writePropertyList(root);
