@@ -68,12 +68,11 @@ std::vector<DataPoint> sampleMedians(const TracedCharacter& traced, int count) {
     const std::vector<int> shares = shareByLength(lengths, count);
     std::vector<DataPoint> offsets;
     for (std::size_t k = 0; k < medians.size(); ++k) {
-        double start = 0;
-        const double minData = (kMinStep + kJumpMargin) / traced.scale;
+        double start = 0;  // data units along the median
         while (!offsets.empty() && start < lengths[k] / 2 &&
                distance(traced.toOffset(pointAlong(medians[k], start)), offsets.back()) <
                    kMinStep + kJumpMargin)
-            start += minData / 8;
+            start += 1;
         for (int j = 0; j < shares[k]; ++j) {
             const double along = start + (lengths[k] - start) * j / (shares[k] - 1);
             offsets.push_back(traced.toOffset(pointAlong(medians[k], along)));
