@@ -1,0 +1,88 @@
+// The puzzle's pictures, "PinziGame/<stem>Png/": per character k the model
+// "bi<k>_W.png", its strokes "bi<k>_01.png"... and its parts "bu<k>_01.png"...,
+// all of one size with only their own ink painted, in place, so that pieces
+// laid at the same centre rebuild the model. The ink is white: the game tints
+// the model red and the dragged pieces black, and a tint multiplies.
+#include <cstdio>
+#include <stdexcept>
+
+#include "Generator.h"
+#include "common/Palette.h"
+#include "styles/InkGrain.h"
+#include "styles/ParallelStyles.h"
+#include "styles/PuzzleButtons.h"
+#include "styles/StyleContent.h"
+#include "styles/StyledGlyph.h"
+
+namespace assetgen {
+namespace {
+
+constexpr int kPieceSide = 500;   // shown at 0.1 in the grid's 55-unit cells
+constexpr int kBackingSide = 50;  // the grid cell's backing, unscaled
+constexpr double kGlyphFill = 0.92;
+constexpr std::size_t kCharactersPerStyle = 20;
+
+std::string pieceName(const char* stem, std::size_t character, int piece) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%zu_%02d.png", stem, character, piece);
+    return name;
+}
+
+void drawPiece(const StyledGlyph& glyph, const BrushStyle& brush, int first, int last,
+               const std::filesystem::path& file) {
+    Picture picture(kPieceSide, kPieceSide);
+    setSource(picture.cr(), palette::white);
+    glyph.draw(picture.cr(), first, last);
+    applyInkGrain(picture.surface(), brush.texture, brush.seed);
+    picture.save(file);
+}
+
+void writeCharacter(const Context& context, const std::filesystem::path& folder,
+                    const BrushStyle& brush, const PuzzleCharacter& entry, std::size_t number) {
+    const StrokeData data = loadStrokeData(context, entry.character);
+    const StyledGlyph glyph(data, brush, kPieceSide, kPieceSide, kGlyphFill);
+    const int strokes = glyph.strokeCount();
+    int parts = 0;
+    for (int run : entry.components) parts += run;
+    if (parts != strokes)
+        throw std::runtime_error(entry.character + ": its parts hold " + std::to_string(parts) +
+                                 " strokes, the character has " + std::to_string(strokes));
+
+    drawPiece(glyph, brush, 0, strokes, folder / ("bi" + std::to_string(number) + "_W.png"));
+    for (int i = 0; i < strokes; ++i)
+        drawPiece(glyph, brush, i, i + 1, folder / pieceName("bi", number, i + 1));
+    int first = 0;
+    for (std::size_t c = 0; c < entry.components.size(); ++c) {
+        const int last = first + entry.components[c];
+        drawPiece(glyph, brush, first, last,
+                  folder / pieceName("bu", number, static_cast<int>(c + 1)));
+        first = last;
+    }
+}
+
+const BrushStyle& brushOf(const std::vector<CalligraphyStyle>& styles, const std::string& stem) {
+    for (const auto& style : styles)
+        if (style.stem == stem) return style.brush;
+    throw std::runtime_error("puzzle style " + stem + " has no brush in styles.json");
+}
+
+void generatePuzzle(const Context& context) {
+    const auto brushes = loadCalligraphyStyles(context);
+    const auto styles = loadPuzzleStyles(context);
+    forEachInParallel(styles.size(), [&](std::size_t i) {
+        const auto& style = styles[i];
+        if (style.characters.size() != kCharactersPerStyle)
+            throw std::runtime_error(style.stem + ": the puzzle needs 20 characters");
+        const auto folder = context.out / "PinziGame" / (style.stem + "Png");
+        const BrushStyle& brush = brushOf(brushes, style.stem);
+        for (std::size_t k = 0; k < style.characters.size(); ++k)
+            writeCharacter(context, folder, brush, style.characters[k], k + 1);
+    });
+    pressedPieceButton(kPieceSide).save(context.out / "PinziGame" / "btnRed.png");
+    pieceButtonBacking(kBackingSide).save(context.out / "PinziGame" / "btnWhite.png");
+}
+
+const Registration registration("puzzle", generatePuzzle);
+
+}  // namespace
+}  // namespace assetgen

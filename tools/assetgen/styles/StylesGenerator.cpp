@@ -1,0 +1,61 @@
+// The calligraphy practice's tile maps, "maobiWord/<stem>20.tmx": each style's
+// characters in the style's brush, one tile layer and one object group of
+// checkpoints per character. The model is drawn in vermilion, as copybooks
+// print the characters a child traces over in black ink.
+#include <stdexcept>
+
+#include "Generator.h"
+#include "common/Palette.h"
+#include "styles/InkGrain.h"
+#include "styles/ParallelStyles.h"
+#include "styles/StyleContent.h"
+#include "styles/StyledGlyph.h"
+#include "styles/TileMapWriter.h"
+
+namespace assetgen {
+namespace {
+
+constexpr int kCharactersPerMap = 20;
+constexpr double kGlyphFill = 0.9;
+
+struct MapLayout {
+    int width, height;
+    TileGrid grid;
+};
+
+// The practice lays zhao's map out for 434 × 428 and every other one for
+// 530 × 530; the tile sizes divide those exactly.
+MapLayout layoutFor(const std::string& stem) {
+    if (stem == "zhao") return {434, 428, {31, 107}};
+    return {530, 530, {53, 53}};
+}
+
+MapPage drawPage(const StrokeData& data, const BrushStyle& brush, const MapLayout& layout) {
+    MapPage page{Picture(layout.width, layout.height), {}};
+    const StyledGlyph glyph(data, brush, layout.width, layout.height, kGlyphFill);
+    setSource(page.picture.cr(), palette::vermilion);
+    glyph.draw(page.picture.cr(), 0, glyph.strokeCount());
+    applyInkGrain(page.picture.surface(), brush.texture, brush.seed);
+    page.checkpoints = placeCheckpoints(glyph.centreLines());
+    return page;
+}
+
+void writeStyleMap(const Context& context, const CalligraphyStyle& style) {
+    if (style.characters.size() != kCharactersPerMap)
+        throw std::runtime_error(style.stem + ": a map holds exactly 20 characters");
+    const MapLayout layout = layoutFor(style.stem);
+    std::vector<MapPage> pages;
+    for (const auto& character : style.characters)
+        pages.push_back(drawPage(loadStrokeData(context, character), style.brush, layout));
+    writeTileMap(context.out / "maobiWord", style.stem + "20", layout.grid, pages);
+}
+
+void generateStyleMaps(const Context& context) {
+    const auto styles = loadCalligraphyStyles(context);
+    forEachInParallel(styles.size(), [&](std::size_t i) { writeStyleMap(context, styles[i]); });
+}
+
+const Registration registration("styles", generateStyleMaps);
+
+}  // namespace
+}  // namespace assetgen
