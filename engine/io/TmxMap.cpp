@@ -19,6 +19,7 @@ constexpr std::uint32_t kFlipBitD = 0x20000000u;
 constexpr std::uint32_t kGidMask = 0x0fffffffu;
 constexpr int kMaxTileSide = 4096;
 constexpr int kMaxImageSide = 1 << 15;
+constexpr double kMaxCoordinate = 1e9;
 
 std::string_view trimmed(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -60,7 +61,9 @@ public:
         const std::string_view text = xmlAttribute(node_, name);
         if (text.empty()) return fallback;
         double value = 0;
-        if (toNumber(text, value) && std::isfinite(value)) return value;
+        // Nothing in a map is legitimately this large; refusing it keeps
+        // every later conversion to float or integer defined.
+        if (toNumber(text, value) && std::abs(value) <= kMaxCoordinate) return value;
         return fail(name, text), fallback;
     }
     std::string text(const char* name) { return std::string(xmlAttribute(node_, name)); }

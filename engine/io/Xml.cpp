@@ -53,8 +53,11 @@ int xmlNestingDepth(std::string_view text, int limit) {
             i = skipPast(text, i + 9, "]]>");
         } else if (rest.starts_with("<?")) {
             i = skipPast(text, i + 2, "?>");
-        } else if (rest.starts_with("<!")) {
+        } else if (rest.starts_with("<!DOCTYPE") && rest.size() > 9 &&
+                   (rest[9] == ' ' || rest[9] == '\t' || rest[9] == '\n' || rest[9] == '\r')) {
             // A DOCTYPE may hold a bracketed internal subset with its own '>'.
+            // Unbalanced ']' drive the count below zero and end the skip
+            // early, which can only over-estimate the depth.
             int brackets = 0;
             std::size_t j = i + 2;
             for (; j < text.size(); ++j) {
@@ -63,6 +66,8 @@ int xmlNestingDepth(std::string_view text, int limit) {
                 if (text[j] == '>' && brackets <= 0) break;
             }
             i = j + 1;
+        } else if (rest.starts_with("<!")) {
+            i = skipPast(text, i + 2, ">");  // other declarations end at the first '>'
         } else if (rest.starts_with("</")) {
             depth = std::max(0, depth - 1);
             i = skipPast(text, i + 2, ">");

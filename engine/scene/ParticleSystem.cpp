@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 constexpr int kMaxParticles = 100000;
+// Larger numbers are no sensible effect; refusing them keeps conversions defined.
+constexpr double kMaxMagnitude = 1e9;
 
 // Each system gets the next seed, so runs replay exactly.
 std::uint32_t nextDefaultSeed() {
@@ -49,6 +51,7 @@ public:
         if (!v) return;
         const double value = v->asNumber(std::nan(""));
         if (!std::isfinite(value)) return fail(key, "is not a number");
+        if (std::abs(value) > kMaxMagnitude) return fail(key, "is out of range");
         out = static_cast<float>(value);
     }
     void color(const char* key, Color4F& out) {
@@ -88,7 +91,7 @@ private:
         }
         for (int i = 0; i < count; ++i) {
             const double value = v->array[i].asNumber(std::nan(""));
-            if (!std::isfinite(value)) {
+            if (!std::isfinite(value) || std::abs(value) > kMaxMagnitude) {
                 fail(key, "holds a value that is not a number");
                 return false;
             }

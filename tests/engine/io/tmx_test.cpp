@@ -234,6 +234,10 @@ TEST_F(TmxTest, BadMapsGiveErrorsNotCrashes) {
             <tileset firstgid="1" tilewidth="8" tileheight="8" tilecount="9"><image source="a.png" width="16" height="16"/></tileset></map>)"},
         {"image leaves root", R"(<map width="1" height="1" tilewidth="8" tileheight="8">
             <tileset firstgid="1" tilewidth="8" tileheight="8"><image source="../../a.png" width="8" height="8"/></tileset></map>)"},
+        {"huge object size", R"(<map width="1" height="1" tilewidth="8" tileheight="8"><objectgroup>
+            <object x="1" height="1e82"/></objectgroup></map>)"},
+        {"huge layer offset", R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+            <layer width="1" height="1" offsetx="1e40"><data encoding="csv">0</data></layer></map>)"},
         {"bad int property", R"(<map width="1" height="1" tilewidth="8" tileheight="8"><objectgroup>
             <object><properties><property name="n" type="int" value="1.5"/></properties></object></objectgroup></map>)"},
     };

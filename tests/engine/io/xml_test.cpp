@@ -62,6 +62,10 @@ TEST(Xml, ScanSkipsCommentsCdataAndDeclarations) {
                               64),
               2);
     EXPECT_EQ(xmlNestingDepth(nested(10), 5), -1);
+    // Only a real DOCTYPE has a bracketed subset; other declarations end at
+    // their first '>', as rapidxml reads them, so what follows is counted.
+    EXPECT_EQ(xmlNestingDepth("<!DOCTYPEx [ >" + nested(5) + "]>", 64), 5);
+    EXPECT_EQ(xmlNestingDepth("<!foo [ >" + nested(5) + "]>", 64), 5);
 }
 
 TEST(Xml, OversizedDocumentsAreRefused) {

@@ -199,6 +199,8 @@ TEST_F(ParticleSystemTest, DefinitionsReadBackFromTheirPropertyList) {
         "<dict><key>additive</key><string>yes</string></dict>",
         "<dict><key>life</key><string>long</string></dict>",
         "<dict><key>life</key><real>-1</real></dict>",
+        "<dict><key>seed</key><real>1e30</real></dict>",
+        "<dict><key>gravity</key><array><real>0</real><real>-1e300</real></array></dict>",
         "<array/>",
     };
     for (const char* text : bad) {
