@@ -101,9 +101,10 @@ TEST(LessonPictures, GridLeavesTheChildsInkVisible) {
     ASSERT_GE(grid.width, 450);
     ASSERT_LE(grid.width, 530);
     EXPECT_EQ(grid.width, grid.height);
-    // Inside the square between the guide lines the canvas beneath shows.
-    EXPECT_LT(alphaAt(grid, grid.width * 3 / 8, grid.height / 8), 64);
-    EXPECT_LT(alphaAt(grid, grid.width * 5 / 8, grid.height * 7 / 8), 64);
+    // Inside the square between the guide lines the canvas beneath shows
+    // through at more than half strength.
+    EXPECT_LT(alphaAt(grid, grid.width * 3 / 8, grid.height / 8), 128);
+    EXPECT_LT(alphaAt(grid, grid.width * 5 / 8, grid.height * 7 / 8), 128);
     // The border band is solid paper.
     EXPECT_EQ(alphaAt(grid, 6, grid.height / 2), 255);
 }

@@ -23,9 +23,10 @@ constexpr double kCharacterScale = 0.4;  // data units to texels: the character 
 Picture drawGrid() {
     Picture picture(kGrid, kGrid);
     cairo_t* cr = picture.cr();
-    // The child's ink lies under the grid, so the square stays nearly clear
-    // inside: a light wash of paper, the guide lines and a paper border band.
-    setSource(cr, palette::paper, 0.12);
+    // The child's ink lies under the grid, so inside the square there is only
+    // a wash of paper that the ink shows through, the guide lines and a paper
+    // border band.
+    setSource(cr, palette::paper, 0.4);
     cairo_paint(cr);
     constexpr double band = 14;
     setSource(cr, palette::paper);
