@@ -25,13 +25,13 @@ RefPtr<Ref> keepAlive(TouchDelegate* delegate) { return RefPtr<Ref>(dynamic_cast
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
                                           bool swallowsTouches) {
     if (!delegate) return;
-    removeDelegate(delegate);
+    withdraw(delegate, true);
     add({delegate, priority, swallowsTouches, true, nextSerial_++});
 }
 
 void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority) {
     if (!delegate) return;
-    removeDelegate(delegate);
+    withdraw(delegate, false);
     add({delegate, priority, false, false, nextSerial_++});
 }
 
@@ -45,6 +45,16 @@ void TouchDispatcher::add(Handler handler) {
         return servedBefore(handler.priority, handler.serial, existing.priority, existing.serial);
     });
     list.insert(at, std::move(handler));
+}
+
+void TouchDispatcher::withdraw(TouchDelegate* delegate, bool targeted) {
+    for (Handler& handler : targeted ? targeted_ : standard_) {
+        if (handler.delegate == delegate) handler.dead = true;
+    }
+    std::erase_if(pending_, [&](const Handler& h) {
+        return h.delegate == delegate && h.targeted == targeted;
+    });
+    if (dispatching_ == 0) compact();
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {

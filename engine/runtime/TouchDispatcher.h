@@ -30,8 +30,11 @@ public:
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 
     // Registers `delegate` (not retained) as a claiming handler. Registering a
-    // delegate again replaces its earlier registration (and counts as the
-    // later one among equal priorities).
+    // delegate again replaces its earlier registration of the same kind (and
+    // counts as the later one among equal priorities). One delegate may hold
+    // one claiming and one multi-touch registration at the same time: a
+    // layer that registered itself as a claiming handler keeps that
+    // registration when entering the stage adds its multi-touch one.
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
     void addStandardDelegate(TouchDelegate* delegate, int priority);
     // Withdraws every registration of `delegate`; unknown delegates are ignored.
@@ -64,6 +67,7 @@ private:
     };
 
     void add(Handler handler);
+    void withdraw(TouchDelegate* delegate, bool targeted);
     void dispatch(TouchPhase phase, Touch* touch);
     void dispatchTargeted(TouchPhase phase, Touch* touch, bool& swallowed);
     void dispatchStandard(TouchPhase phase, Touch* touch);

@@ -224,5 +224,29 @@ TEST_F(Touching, LayerRegistersOnlyWhileOnTheStage) {
     EXPECT_EQ(layer->began, 1);
 }
 
+TEST_F(Touching, AClaimingRegistrationMadeBeforeEnteringSurvivesTheLayersOwn) {
+    // An overlay that registers itself as a blocker when built, then enters
+    // the stage with touch enabled (which adds its multi-touch handler).
+    struct Blocker : Layer {
+        int claimed = 0;
+        bool touchBegan(Touch*) override {
+            ++claimed;
+            return true;
+        }
+    };
+    RefPtr<Blocker> blocker(createNode<Blocker>());
+    blocker->setTouchEnabled(true);
+    dispatcher().addTargetedDelegate(blocker.get(), -129, true);
+    add("below", -128);
+    scene->addChild(blocker.get());
+    host.touchBegan(0, {0, 0});
+    EXPECT_EQ(blocker->claimed, 1);
+    EXPECT_TRUE(journal.empty()) << "swallowed by the blocker";
+    blocker->removeFromParent();
+    host.touchBegan(1, {0, 0});
+    EXPECT_EQ(blocker->claimed, 1) << "leaving the stage withdrew both registrations";
+    EXPECT_EQ(journal, (std::vector<std::string>{"below:began"}));
+}
+
 }  // namespace
 }  // namespace engine
