@@ -104,6 +104,7 @@ void Director::reset() {
     scheduler_.scheduleUpdate(nullptr, Scheduler::kSystemPriority, false,
                               [this](float dt) { actionManager_.update(dt); });
     AutoreleasePool::instance().drain();
+    viewAttached_ = false;
     paused_ = false;
     animating_ = true;
     frames_ = 0;

@@ -31,6 +31,10 @@ public:
     Director& operator=(const Director&) = delete;
 
     // ---- host and resolution --------------------------------------------
+    // Whether a host view (drawing surface) is attached: a renderer that
+    // starts again on a recreated surface finds one and leaves the game be.
+    void attachView() { viewAttached_ = true; }
+    bool isViewAttached() const { return viewAttached_; }
     // The host's seam (not owned; null detaches). Its frame size becomes the
     // director's frame size.
     void setPlatform(Platform* platform);
@@ -62,8 +66,8 @@ public:
     Scene* getRunningScene() const { return running_.get(); }
     // The scene waiting to replace the running one, or null.
     Scene* getNextScene() const { return next_.get(); }
-    // Exits and releases every scene and clears the services; a test uses it
-    // to start from nothing.
+    // Exits and releases every scene, clears the services and detaches the
+    // view; a test uses it to start from nothing.
     void reset();
 
     // ---- frame loop -------------------------------------------------------
@@ -121,6 +125,7 @@ private:
     ActionManager actionManager_;
     TouchDispatcher touchDispatcher_;
     std::vector<TouchEvent> events_;
+    bool viewAttached_ = false;
     bool paused_ = false;
     bool animating_ = true;
     bool drawsEveryFrame_ = true;

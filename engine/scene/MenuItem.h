@@ -21,17 +21,21 @@ public:
     bool init() override;
     const char* describe() const override { return "MenuItem"; }
 
-    // `fn(sender)` with this item (or the toggle) as the sender.
-    template <class T>
-    void setTarget(T* target, void (T::*fn)(Ref*)) {
+    // `fn(sender)` with this item (or the toggle) as the sender, typed as
+    // the callback declares it (Ref*, MenuItem*, MenuItemToggle*...; null
+    // when the sender is not of that class).
+    template <class T, class S>
+    void setTarget(T* target, void (T::*fn)(S*)) {
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
-        setCallback(target && fn ? Callback([target, fn](Ref* sender) { (target->*fn)(sender); })
-                                 : Callback());
+        static_assert(std::is_base_of_v<Ref, S>, "the sender is an engine object");
+        if (!target || !fn) return setCallback({});
+        setCallback([target, fn](Ref* sender) { (target->*fn)(dynamic_cast<S*>(sender)); });
     }
     template <class T>
     void setTarget(T* target, void (T::*fn)()) {
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
-        setCallback(target && fn ? Callback([target, fn](Ref*) { (target->*fn)(); }) : Callback());
+        if (!target || !fn) return setCallback({});
+        setCallback([target, fn](Ref*) { (target->*fn)(); });
     }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
 

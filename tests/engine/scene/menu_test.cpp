@@ -31,6 +31,10 @@ public:
         ++presses;
         lastSender = sender;
     }
+    void toggled(MenuItemToggle* toggle) {
+        ++presses;
+        lastSender = toggle;
+    }
     int presses = 0;
     Ref* lastSender = nullptr;
 };
@@ -140,7 +144,7 @@ TEST_F(Menus, RegisterAtMinus128UnlessToldOtherwiseWhenTheyEnterTheStage) {
 
 TEST_F(Menus, ToggleAdvancesItsIndexThenCallsBackWithItself) {
     MenuItemToggle* toggle = MenuItemToggle::createWithTarget(
-        screen, &Screen::pressed, MenuItemSprite::create(picture("on.png"), picture("on.png")),
+        screen, &Screen::toggled, MenuItemSprite::create(picture("on.png"), picture("on.png")),
         MenuItemSprite::create(picture("off.png"), picture("off.png")), nullptr);
     ASSERT_EQ(toggle->getSubItems().size(), 2u);
     toggle->setPosition(600, 300);
