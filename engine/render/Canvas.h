@@ -62,6 +62,18 @@ public:
     Rect drawnBounds() const;
 
 private:
+    // What a draw reads: the pixels and what is known of them in advance.
+    struct Picture {
+        const Image* image;
+        bool opaque;
+        const Texture* texture;  // null for a plain image
+    };
+    void drawPicture(const Picture& picture, const Rect& source, const Rect& readable,
+                     const Affine& toCanvas, Color4F tint, BlendMode mode);
+    // Draws a small texture rotated or scaled by placing its prepared copy;
+    // false when the draw does not qualify.
+    bool drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
+                      Color4F tint, BlendMode mode);
     void markDrawn(int x0, int y0, int x1, int y1);
 
     Image image_;

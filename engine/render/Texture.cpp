@@ -1,11 +1,29 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {
+    static std::uint64_t nextSerial = 1;
+    serial_ = nextSerial++;
     opaque_ = !image_.empty();
-    for (std::size_t i = 3; opaque_ && i < image_.pixels.size(); i += 4)
-        opaque_ = image_.pixels[i] == 255;
+    opaqueRuns_.resize(std::size_t(std::max(0, image_.height)));
+    for (int y = 0; y < image_.height; ++y) {
+        std::uint8_t* row = image_.row(y);
+        Run best, current;
+        for (int x = 0; x < image_.width; ++x) {
+            std::uint8_t* t = row + std::size_t(x) * 4;
+            t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]), t[2] = std::min(t[2], t[3]);
+            if (t[3] == 255) {
+                if (current.end != x) current.begin = x;
+                current.end = x + 1;
+                if (current.end - current.begin > best.end - best.begin) best = current;
+            }
+        }
+        opaqueRuns_[std::size_t(y)] = best;
+        opaque_ = opaque_ && best.begin == 0 && best.end == image_.width;
+    }
 }
 
 Texture* Texture::create(Image image, std::string key) {

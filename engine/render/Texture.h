@@ -1,6 +1,9 @@
 #pragma once
-// An image the compositor can sample. Immutable once created.
+// An image the compositor can sample. Immutable once created. Colour channels
+// above alpha (not valid premultiplied texels) are lowered to alpha on creation.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -22,12 +25,23 @@ public:
     const std::string& key() const { return key_; }
     // True when every texel is fully opaque; lets the compositor copy rows.
     bool opaque() const { return opaque_; }
+    // Per texel row, the longest run [begin, end) of fully opaque texels
+    // (begin == end when there is none): copied without blending, and hiding
+    // whatever lies beneath.
+    struct Run {
+        int begin = 0, end = 0;
+    };
+    const std::vector<Run>& opaqueRuns() const { return opaqueRuns_; }
+    // Distinct for every texture of the process, so derived pictures can be cached.
+    std::uint64_t serial() const { return serial_; }
 
 private:
     Texture(Image image, std::string key);
     Image image_;
     std::string key_;
     bool opaque_ = false;
+    std::vector<Run> opaqueRuns_;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine

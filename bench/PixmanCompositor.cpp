@@ -1,0 +1,77 @@
+#include "bench/PixmanCompositor.h"
+
+#include <pixman.h>
+
+#include <cmath>
+
+namespace bench {
+namespace {
+
+pixman_image_t* wrap(const engine::Image& image) {
+    // pixman only reads source images; the cast is for its C interface.
+    auto* bits = reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(image.pixels.data()));
+    return pixman_image_create_bits(PIXMAN_a8b8g8r8, image.width, image.height, bits,
+                                    image.width * 4);
+}
+
+std::uint16_t channel(float v) {
+    return std::uint16_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535));
+}
+
+}  // namespace
+
+void composePixman(engine::Image& surface, const std::vector<DrawOp>& ops) {
+    pixman_image_t* dst = wrap(surface);
+    const int h = surface.height;
+    for (const DrawOp& op : ops) {
+        const engine::Rect bounds =
+            op.toCanvas.applyToRect({0, 0, op.image ? op.source.size.width : op.size.width,
+                                     op.image ? op.source.size.height : op.size.height});
+        const int x0 = std::max(0, int(std::floor(bounds.minX())));
+        const int y0 = std::max(0, int(std::floor(h - bounds.maxY())));
+        const int x1 = std::min(surface.width, int(std::ceil(bounds.maxX())));
+        const int y1 = std::min(h, int(std::ceil(h - bounds.minY())));
+        if (x0 >= x1 || y0 >= y1) continue;
+        const pixman_color_t tint{channel(op.tint.r), channel(op.tint.g), channel(op.tint.b),
+                                  channel(op.tint.a)};
+        if (!op.image) {
+            pixman_image_t* fill = pixman_image_create_solid_fill(&tint);
+            pixman_image_composite32(PIXMAN_OP_OVER, fill, nullptr, dst, 0, 0, 0, 0, x0, y0,
+                                     x1 - x0, y1 - y0);
+            pixman_image_unref(fill);
+            continue;
+        }
+        pixman_image_t* src = wrap(*op.image);
+        // Surface pixel space (y down) -> canvas -> local -> texels.
+        const engine::Affine toSurface{1, 0, 0, -1, 0, float(h)};
+        const engine::Affine local = (toSurface * op.toCanvas).inverse();
+        const engine::Affine toTexels =
+            engine::Affine{1, 0, 0, -1, op.source.minX(), op.source.maxY()} * local;
+        const bool whole = toTexels.a == 1 && toTexels.d == 1 && toTexels.b == 0 &&
+                           toTexels.c == 0 && toTexels.tx == std::round(toTexels.tx) &&
+                           toTexels.ty == std::round(toTexels.ty);
+        int sx = x0, sy = y0;
+        if (whole) {
+            sx = x0 + int(toTexels.tx), sy = y0 + int(toTexels.ty);
+        } else {
+            pixman_f_transform_t f{};
+            f.m[0][0] = toTexels.a, f.m[0][1] = toTexels.c, f.m[0][2] = toTexels.tx;
+            f.m[1][0] = toTexels.b, f.m[1][1] = toTexels.d, f.m[1][2] = toTexels.ty;
+            f.m[2][2] = 1;
+            pixman_transform_t t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(src, &t);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        const bool white = op.tint.r == 1 && op.tint.g == 1 && op.tint.b == 1 && op.tint.a == 1;
+        pixman_image_t* mask = white ? nullptr : pixman_image_create_solid_fill(&tint);
+        if (mask) pixman_image_set_component_alpha(mask, true);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, sx, sy, 0, 0, x0, y0, x1 - x0,
+                                 y1 - y0);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(src);
+    }
+    pixman_image_unref(dst);
+}
+
+}  // namespace bench

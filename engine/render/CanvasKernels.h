@@ -1,0 +1,321 @@
+#pragma once
+// The compositor's row loops, one per kind of mapping. Internal to Canvas.
+//
+// Surface pixels are addressed as (column i, image row j from the top).
+// Every loop takes its rows' spans from a fixed-point map of pixel centres,
+// so a pixel is drawn when its centre falls inside the quad, and each pixel
+// is touched once per draw.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/render/Canvas.h"
+#include "engine/render/PixelMath.h"
+#include "engine/render/StampCache.h"
+#include "engine/render/Texture.h"
+
+namespace engine::canvas_detail {
+
+constexpr int kFracBits = 16;
+constexpr std::int64_t kOne = std::int64_t{1} << kFracBits;
+constexpr std::int64_t kHalf = kOne / 2;
+
+// A half-open box of surface pixels.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox intersect(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // Grows to hold row y's columns [first, last).
+    void add(int first, int y, int last) {
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+    static PixelBox none() { return {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}; }
+};
+
+// Fixed-point map from a surface pixel's centre to the sampled space:
+// s(i, j) = s0 + i * si + j * sj.
+struct FixedMap {
+    std::int64_t x0, xi, xj, y0, yi, yj;
+};
+
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The integers i with lo <= s + i * d < hi, as [first, last).
+inline void solveSpan(std::int64_t s, std::int64_t d, std::int64_t lo, std::int64_t hi,
+                      std::int64_t& first, std::int64_t& last) {
+    if (d == 0) {
+        const bool inside = s >= lo && s < hi;
+        first = inside ? INT32_MIN : 0;
+        last = inside ? INT32_MAX : 0;
+    } else if (d > 0) {
+        first = floorDiv(lo - s + d - 1, d);
+        last = floorDiv(hi - s + d - 1, d);
+    } else {
+        const std::int64_t e = -d;
+        first = floorDiv(s - hi, e) + 1;
+        last = floorDiv(s - lo, e) + 1;
+    }
+}
+
+// The columns [first, last) of row j whose centres map inside [lo, hi)^2.
+struct SampleBounds {
+    std::int64_t loX, hiX, loY, hiY;
+};
+inline bool rowSpan(const FixedMap& m, int j, const PixelBox& box, const SampleBounds& b,
+                    int& first, int& last) {
+    std::int64_t ax, bx, ay, by;
+    solveSpan(m.x0 + j * m.xj, m.xi, b.loX, b.hiX, ax, bx);
+    solveSpan(m.y0 + j * m.yj, m.yi, b.loY, b.hiY, ay, by);
+    first = static_cast<int>(std::max<std::int64_t>({ax, ay, box.x0}));
+    last = static_cast<int>(std::min<std::int64_t>({bx, by, box.x1}));
+    return first < last;
+}
+
+// Texels the filter may read; anything outside reads as transparent.
+struct SourceTexels {
+    const Image* image;
+    int x0, y0, x1, y1;
+    const std::uint8_t* rowOrNull(int y) const {
+        return y < y0 || y >= y1 ? nullptr : image->row(y);
+    }
+    std::uint32_t at(int x, int y) const {
+        if (x < x0 || x >= x1 || y < y0 || y >= y1) return 0;
+        return pixel::load32(image->row(y) + std::size_t(x) * 4);
+    }
+};
+
+template <BlendMode Mode>
+inline void put(std::uint8_t* d, std::uint32_t s) {
+    if constexpr (Mode == BlendMode::Normal) {
+        if (pixel::alphaOf(s) == 255) {
+            pixel::store32(d, s);
+        } else {
+            pixel::store32(d, pixel::over32(s, pixel::load32(d)));
+        }
+    } else {
+        pixel::store32(d, pixel::add32(s, pixel::load32(d)));
+    }
+}
+
+// Whole-unit placement: surface pixel (i, j) shows texel (i + ox, j + oy);
+// `box` lies inside the source. Opaque runs of untinted rows are copied.
+template <BlendMode Mode, bool Tinted>
+void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const PixelBox& box,
+              const pixel::Tint32& tint, const std::vector<Texture::Run>* runs) {
+    for (int j = box.y0; j < box.y1; ++j) {
+        std::uint8_t* drow = surface.row(j);
+        const std::uint8_t* srow = src.image->row(j + oy);
+        int copyFrom = box.x1, copyTo = box.x1;
+        if (!Tinted && Mode == BlendMode::Normal && runs) {
+            const Texture::Run run = (*runs)[std::size_t(j + oy)];
+            copyFrom = std::clamp(run.begin - ox, box.x0, box.x1);
+            copyTo = std::clamp(run.end - ox, copyFrom, box.x1);
+            std::memcpy(drow + std::size_t(copyFrom) * 4, srow + std::size_t(copyFrom + ox) * 4,
+                        std::size_t(copyTo - copyFrom) * 4);
+        }
+        const auto blendSpan = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
+                if (s == 0) continue;  // transparent texel: nothing to add
+                if constexpr (Tinted) s = tint.apply(s);
+                put<Mode>(drow + std::size_t(i) * 4, s);
+            }
+        };
+        blendSpan(box.x0, copyFrom);
+        blendSpan(copyTo, box.x1);
+    }
+}
+
+// Translation by a fraction of a unit: every pixel blends the same 2 x 2
+// texel weights, taps at (i + ox, j + oy) and their right and lower neighbours.
+template <BlendMode Mode, bool Tinted>
+PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
+                     const PixelBox& box, const SampleBounds& bounds, const pixel::Tint32& tint) {
+    PixelBox reached = PixelBox::none();
+    const std::int64_t px0 = m.x0 - kHalf, py0 = m.y0 - kHalf;
+    const std::uint32_t fx = std::uint32_t(px0 >> (kFracBits - 8)) & 255;
+    const std::uint32_t fy = std::uint32_t(py0 >> (kFracBits - 8)) & 255;
+    const int ox = static_cast<int>(px0 >> kFracBits), oy = static_cast<int>(py0 >> kFracBits);
+    for (int j = box.y0; j < box.y1; ++j) {
+        int first, last;
+        if (!rowSpan(m, j, box, bounds, first, last)) continue;
+        reached.add(first, j, last);
+        const int iy = j + oy;
+        const std::uint8_t* r0 = src.rowOrNull(iy);
+        const std::uint8_t* r1 = src.rowOrNull(iy + 1);
+        // Columns whose taps are both inside the readable texels.
+        const int inFirst = std::clamp(src.x0 - ox, first, last);
+        const int inLast = std::clamp(src.x1 - 1 - ox, inFirst, last);
+        std::uint8_t* d = surface.row(j);
+        const auto blendAt = [&](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                 std::uint32_t e) {
+            if ((a | b | c | e) == 0) return;
+            const std::uint64_t top = pixel::lerpLanes(pixel::spread(a), pixel::spread(b), fx);
+            const std::uint64_t bottom = pixel::lerpLanes(pixel::spread(c), pixel::spread(e), fx);
+            std::uint32_t s = pixel::gather(pixel::lerpLanes(top, bottom, fy));
+            if (s == 0) return;
+            if constexpr (Tinted) s = tint.apply(s);
+            put<Mode>(d + std::size_t(i) * 4, s);
+        };
+        const auto edge = [&](int i) {
+            const int ix = i + ox;
+            blendAt(i, src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
+                    src.at(ix + 1, iy + 1));
+        };
+        for (int i = first; i < inFirst; ++i) edge(i);
+        for (int i = inFirst; i < inLast; ++i) {
+            const std::size_t at = std::size_t(i + ox) * 4;
+            const std::uint32_t a = r0 ? pixel::load32(r0 + at) : 0;
+            const std::uint32_t b = r0 ? pixel::load32(r0 + at + 4) : 0;
+            const std::uint32_t c = r1 ? pixel::load32(r1 + at) : 0;
+            const std::uint32_t e = r1 ? pixel::load32(r1 + at + 4) : 0;
+            blendAt(i, a, b, c, e);
+        }
+        for (int i = std::max(inLast, first); i < last; ++i) edge(i);
+    }
+    return reached;
+}
+
+// Any affine map: bilinear at each pixel's own sample point.
+template <BlendMode Mode, bool Tinted>
+PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
+                    const SampleBounds& bounds, const pixel::Tint32& tint) {
+    PixelBox reached = PixelBox::none();
+    for (int j = box.y0; j < box.y1; ++j) {
+        int first, last;
+        if (!rowSpan(m, j, box, bounds, first, last)) continue;
+        reached.add(first, j, last);
+        std::int64_t px = m.x0 + j * m.xj + first * m.xi - kHalf;
+        std::int64_t py = m.y0 + j * m.yj + first * m.yi - kHalf;
+        std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
+        for (int i = first; i < last; ++i, px += m.xi, py += m.yi, d += 4) {
+            const int ix = static_cast<int>(px >> kFracBits);
+            const int iy = static_cast<int>(py >> kFracBits);
+            const std::uint32_t fx = std::uint32_t(px >> (kFracBits - 8)) & 255;
+            const std::uint32_t fy = std::uint32_t(py >> (kFracBits - 8)) & 255;
+            const std::uint32_t p[4] = {src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
+                                        src.at(ix + 1, iy + 1)};
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+            const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                        fx * fy};
+            std::uint32_t s = 0;
+            for (int k = 0; k < 32; k += 8) {
+                std::uint32_t sum = 32768;
+                for (int q = 0; q < 4; ++q) sum += ((p[q] >> k) & 255) * w[q];
+                s |= (sum >> 16) << k;
+            }
+            if (s == 0) continue;
+            if constexpr (Tinted) s = tint.apply(s);
+            put<Mode>(d, s);
+        }
+    }
+    return reached;
+}
+
+template <BlendMode Mode>
+PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
+                  const SampleBounds& bounds, std::uint32_t colour) {
+    PixelBox reached = PixelBox::none();
+    for (int j = box.y0; j < box.y1; ++j) {
+        int first, last;
+        if (!rowSpan(m, j, box, bounds, first, last)) continue;
+        reached.add(first, j, last);
+        std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
+        if (Mode == BlendMode::Normal && pixel::alphaOf(colour) == 255) {
+            for (int i = first; i < last; ++i, d += 4) pixel::store32(d, colour);
+            continue;
+        }
+        for (int i = first; i < last; ++i, d += 4) put<Mode>(d, colour);
+    }
+    return reached;
+}
+
+// How a prepared stamp's tint is applied.
+enum class TintKind {
+    None,     // white at full opacity
+    Shade,    // black: only the alpha channel matters
+    General,  // any other colour
+};
+
+// Darkens `count` pixels by a black stamp whose alpha rows are `a` and
+// `a + stride`, read at each pixel and its right neighbour. The opacity is
+// folded into the four filter weights.
+template <BlendMode Mode>
+void shadeRow(std::uint8_t* d, const std::uint8_t* a, int stride, int count, std::uint32_t fx,
+              std::uint32_t fy, std::uint32_t opacity) {
+    const auto weight = [opacity](std::uint32_t w) { return (w * opacity + 127) / 255; };
+    const std::uint32_t w00 = weight((256 - fx) * (256 - fy)), w10 = weight(fx * (256 - fy));
+    const std::uint32_t w01 = weight((256 - fx) * fy), w11 = weight(fx * fy);
+    const std::uint8_t* a1 = a + stride;
+    for (int i = 0; i < count; ++i, d += 4) {
+        const std::uint32_t shade =
+            (a[i] * w00 + a[i + 1] * w10 + a1[i] * w01 + a1[i + 1] * w11 + 32768) >> 16;
+        if constexpr (Mode == BlendMode::Normal) {
+            pixel::store32(d, pixel::scale32(pixel::load32(d), 255 - shade) + (shade << 24));
+        } else {
+            pixel::store32(d, pixel::add32(shade << 24, pixel::load32(d)));
+        }
+    }
+}
+
+// Places a prepared stamp whose bottom-left corner sits at canvas point
+// (x, y), shifting it by the fraction of a unit with one bilinear step.
+// `box` is the clip; returns the pixels reached.
+template <BlendMode Mode, TintKind Kind>
+PixelBox placeStamp(Image& surface, const PreparedStamp& stamp, double x, double y,
+                    const PixelBox& box, const pixel::Tint32& tint) {
+    const Image& m = stamp.image;
+    // Sample point of pixel (i, j) in texels: (i * 256 + p0, j * 256 + q0) / 256.
+    const std::int64_t p0 = std::llround(-x * 256);
+    const std::int64_t q0 = std::llround((y + m.height - surface.height) * 256);
+    const std::uint32_t fx = std::uint32_t(p0) & 255, fy = std::uint32_t(q0) & 255;
+    const int ox = int(p0 >> 8), oy = int(q0 >> 8);
+    PixelBox reached = PixelBox::none();
+    // Rows whose two taps lie inside the picture.
+    const int j0 = std::max(box.y0, -oy), j1 = std::min(box.y1, m.height - 1 - oy);
+    for (int j = j0; j < j1; ++j) {
+        const int iy = j + oy;
+        const PreparedStamp::Span a = stamp.spans[std::size_t(iy)];
+        const PreparedStamp::Span b = stamp.spans[std::size_t(iy + 1)];
+        const bool aEmpty = a.begin >= a.end, bEmpty = b.begin >= b.end;
+        if (aEmpty && bEmpty) continue;
+        const int begin = aEmpty ? b.begin : bEmpty ? a.begin : std::min(a.begin, b.begin);
+        const int end = aEmpty ? b.end : bEmpty ? a.end : std::max(a.end, b.end);
+        // Pixel i reads columns ix and ix + 1; the border keeps both inside.
+        const int first = std::max({box.x0, begin - 1 - ox, -ox});
+        const int last = std::min({box.x1, end - ox, m.width - 1 - ox});
+        if (first >= last) continue;
+        reached.add(first, j, last);
+        const std::uint8_t* r0 = m.row(iy);
+        const std::uint8_t* r1 = m.row(iy + 1);
+        std::uint8_t* d = surface.row(j);
+        if constexpr (Kind == TintKind::Shade) {
+            shadeRow<Mode>(d + std::size_t(first) * 4,
+                           stamp.alpha.data() + std::size_t(iy) * m.width + first + ox, m.width,
+                           last - first, fx, fy, tint.a);
+            continue;
+        }
+        for (int i = first; i < last; ++i) {
+            const std::size_t at = std::size_t(i + ox) * 4;
+            std::uint8_t* out = d + std::size_t(i) * 4;
+            const std::uint32_t t00 = pixel::load32(r0 + at), t10 = pixel::load32(r0 + at + 4);
+            const std::uint32_t t01 = pixel::load32(r1 + at), t11 = pixel::load32(r1 + at + 4);
+            if ((t00 | t10 | t01 | t11) == 0) continue;
+            const std::uint64_t top = pixel::lerpLanes(pixel::spread(t00), pixel::spread(t10), fx);
+            const std::uint64_t bottom =
+                pixel::lerpLanes(pixel::spread(t01), pixel::spread(t11), fx);
+            std::uint32_t s = pixel::gather(pixel::lerpLanes(top, bottom, fy));
+            if constexpr (Kind == TintKind::General) s = tint.apply(s);
+            if (s == 0) continue;
+            put<Mode>(out, s);
+        }
+    }
+    return reached;
+}
+
+}  // namespace engine::canvas_detail

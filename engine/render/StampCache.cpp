@@ -1,0 +1,42 @@
+#include "engine/render/StampCache.h"
+
+#include <bit>
+
+namespace engine::canvas_detail {
+
+StampCache& StampCache::instance() {
+    static StampCache cache;
+    return cache;
+}
+
+StampCache::Key StampCache::keyOf(std::uint64_t serial, const Rect& source, const Affine& linear) {
+    return {serial,   source.origin.x, source.origin.y, source.size.width, source.size.height,
+            linear.a, linear.b,        linear.c,        linear.d};
+}
+
+std::size_t StampCache::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+    for (const float f : {k.sx, k.sy, k.sw, k.sh, k.a, k.b, k.c, k.d}) {
+        h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
+    }
+    return std::size_t(h ^ (h >> 29));
+}
+
+const PreparedStamp* StampCache::find(std::uint64_t serial, const Rect& source,
+                                      const Affine& linear) const {
+    const auto found = stamps_.find(keyOf(serial, source, linear));
+    return found == stamps_.end() ? nullptr : &found->second;
+}
+
+const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source,
+                                        const Affine& linear, PreparedStamp stamp) {
+    const std::size_t size = stamp.image.pixels.size() + sizeof(PreparedStamp);
+    if (bytes_ + size > kMaxBytes) {
+        stamps_.clear();
+        bytes_ = 0;
+    }
+    bytes_ += size;
+    return stamps_.insert_or_assign(keyOf(serial, source, linear), std::move(stamp)).first->second;
+}
+
+}  // namespace engine::canvas_detail

@@ -1,0 +1,59 @@
+#pragma once
+// Small textures drawn rotated or scaled (brush stamps, spinning stars) are
+// resampled once per distinct rotation and scale; each draw then only places
+// the prepared picture, shifting it by the fraction of a unit it needs.
+// Internal to Canvas.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
+
+namespace engine::canvas_detail {
+
+// A texture rectangle resampled through a linear map (no translation): its
+// pixel (0, 0) (top-left) lies at canvas cell (originX, originY + height - 1).
+// A transparent border of one texel surrounds the picture, so the filter that
+// shifts it never reads outside.
+struct PreparedStamp {
+    Image image;
+    int originX = 0, originY = 0;  // canvas units of the bottom-left corner, y up
+    // Per row, the columns [begin, end) that hold anything but transparency.
+    struct Span {
+        int begin = 0, end = 0;
+    };
+    std::vector<Span> spans;
+    // The alpha channel alone, rows from the top: what a black tint reads.
+    std::vector<std::uint8_t> alpha;
+};
+
+class StampCache {
+public:
+    // Sources larger than this are drawn directly.
+    static constexpr float kMaxSourceTexels = 128 * 128;
+
+    static StampCache& instance();
+    // The prepared picture for the key, or null when not yet made.
+    const PreparedStamp* find(std::uint64_t serial, const Rect& source, const Affine& linear) const;
+    const PreparedStamp& insert(std::uint64_t serial, const Rect& source, const Affine& linear,
+                                PreparedStamp stamp);
+
+private:
+    struct Key {
+        std::uint64_t serial;
+        float sx, sy, sw, sh, a, b, c, d;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    static Key keyOf(std::uint64_t serial, const Rect& source, const Affine& linear);
+
+    // Dropped wholesale when it outgrows this; a stroke needs at most 360 entries.
+    static constexpr std::size_t kMaxBytes = 32u << 20;
+    std::unordered_map<Key, PreparedStamp, KeyHash> stamps_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace engine::canvas_detail
