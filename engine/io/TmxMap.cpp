@@ -214,9 +214,12 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
         TmxTileset::TileImage picture;
         picture.id = t.integer("id", -1);
         int width = 0, height = 0;
-        if (!t.ok() || picture.id < 0 || picture.id >= kMaxTmxTiles ||
+        if (t.ok() && (picture.id < 0 || picture.id >= kMaxTmxTiles)) {
+            error = "tile without a valid id";
+            ok = false;
+        }
+        if (!ok || !t.ok() ||
             !parseImage(image, basePath, picture.image, width, height, nullptr, error)) {
-            if (error.empty()) error = "tile without an id";
             ok = false;
             return;
         }
@@ -225,8 +228,9 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
             Rect(static_cast<float>(t.integer("x", 0)), static_cast<float>(t.integer("y", 0)),
                  static_cast<float>(t.integer("width", width)),
                  static_cast<float>(t.integer("height", height)));
-        if (!t.ok() || picture.rect.size.width <= 0 || picture.rect.size.height <= 0) {
-            if (t.ok()) error = "tile " + std::to_string(picture.id) + ": image size missing";
+        if (!t.ok() || picture.rect.origin.x < 0 || picture.rect.origin.y < 0 ||
+            picture.rect.size.width <= 0 || picture.rect.size.height <= 0) {
+            if (t.ok()) error = "tile " + std::to_string(picture.id) + ": bad image rectangle";
             ok = false;
             return;
         }

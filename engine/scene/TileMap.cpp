@@ -149,7 +149,8 @@ TileLayer::Pictures TileMap::loadPictures(const TmxMap& map) {
             if (!set.tileSource(static_cast<std::uint32_t>(id), file, rect)) continue;
             Texture* texture = loadTexture(file, set);
             // A picture smaller than the file claims draws what it holds.
-            if (!texture || rect.maxX() > texture->width() || rect.maxY() > texture->height()) {
+            if (!texture || rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > texture->width() ||
+                rect.maxY() > texture->height()) {
                 continue;
             }
             pictures.tiles[id] = {texture, rect, {set.tileOffset.x, -set.tileOffset.y}};

@@ -238,6 +238,11 @@ TEST_F(TmxTest, BadMapsGiveErrorsNotCrashes) {
             <object x="1" height="1e82"/></objectgroup></map>)"},
         {"huge layer offset", R"(<map width="1" height="1" tilewidth="8" tileheight="8">
             <layer width="1" height="1" offsetx="1e40"><data encoding="csv">0</data></layer></map>)"},
+        {"collection tile without id", R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+            <tileset firstgid="1" tilewidth="8" tileheight="8"><tile><image source="a.png" width="8" height="8"/></tile></tileset></map>)"},
+        {"collection tile outside its picture",
+         R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+            <tileset firstgid="1" tilewidth="8" tileheight="8"><tile id="0" x="-4"><image source="a.png" width="8" height="8"/></tile></tileset></map>)"},
         {"bad int property", R"(<map width="1" height="1" tilewidth="8" tileheight="8"><objectgroup>
             <object><properties><property name="n" type="int" value="1.5"/></properties></object></objectgroup></map>)"},
     };
