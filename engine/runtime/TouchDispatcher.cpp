@@ -121,6 +121,7 @@ void TouchDispatcher::cancelAllTouches() {
 
 void TouchDispatcher::reset() {
     down_.clear();
+    enabled_ = true;
     removeAllDelegates();
 }
 

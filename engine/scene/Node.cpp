@@ -194,13 +194,14 @@ void Node::draw(Canvas&, const Affine&) {}
 void Node::visit(Canvas& canvas, const Affine& parentToCanvas) {
     if (!visible_) return;
     const Affine toCanvas = parentToCanvas * nodeToParentTransform();
-    // Held: a draw override must not be able to free a child mid-walk.
-    const std::vector<Node*> children = children_;
+    // Drawing does not change the tree, so the children are walked in place
+    // (by index, which stays in bounds even if a draw misbehaves).
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->zOrder_ < 0; ++i)
-        children[i]->visit(canvas, toCanvas);
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
+        children_[i]->visit(canvas, toCanvas);
+    }
     draw(canvas, toCanvas);
-    for (; i < children.size(); ++i) children[i]->visit(canvas, toCanvas);
+    for (; i < children_.size(); ++i) children_[i]->visit(canvas, toCanvas);
 }
 
 Action* Node::runAction(Action* action) {
