@@ -64,25 +64,36 @@ const struct Lesson {
     {"ren", {"ren/r0", "ren/r1", "ren/r2", "ren/r3"}, "ren/ren", false},
 };
 
-TEST(LessonPictures, StagesBuildTheCharacterUpWithTheNewPartInVermilion) {
+// Texels inked in `part` but not in `whole`: a stage shows strokes of the
+// whole character exactly where the whole picture has them.
+int inkOutside(const engine::Image& part, const engine::Image& whole) {
+    int outside = 0;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x)
+            if (alphaAt(part, x, y) > 0 && alphaAt(whole, x, y) == 0) ++outside;
+    return outside;
+}
+
+TEST(LessonPictures, StagesShowPartsOfTheWholeCharacterWithTheNewPartInVermilion) {
     const engine::Image grid = picture("JiagouImage/mizige.png");
     for (const Lesson& lesson : kLessons) {
-        int previousInk = 0;
+        const engine::Image whole = picture(std::string("JiagouImage/") + lesson.whole + ".png");
+        EXPECT_EQ(whole.width, grid.width);
+        EXPECT_EQ(whole.height, grid.height);
+        const Coverage all = coverage(whole);
+        EXPECT_EQ(all.vermilion, 0) << lesson.whole;
+        EXPECT_GT(all.inked, whole.width * whole.height / 40) << lesson.whole;
         for (const auto& stage : lesson.stages) {
             SCOPED_TRACE(stage);
             const engine::Image image = picture("JiagouImage/" + stage + ".png");
             EXPECT_EQ(image.width, grid.width);
             EXPECT_EQ(image.height, grid.height);
-            const Coverage c = coverage(image);
-            EXPECT_GT(c.vermilion, 200);
-            EXPECT_GE(c.inked, previousInk);
-            previousInk = c.inked;
+            EXPECT_GT(coverage(image).vermilion, 200);
+            EXPECT_EQ(inkOutside(image, whole), 0);
         }
-        const engine::Image whole = picture(std::string("JiagouImage/") + lesson.whole + ".png");
-        EXPECT_EQ(whole.width, grid.width);
-        const Coverage c = coverage(whole);
-        EXPECT_EQ(c.vermilion, 0) << lesson.whole;
-        EXPECT_EQ(c.inked, previousInk) << lesson.whole << " shows every stroke";
+        // The last stage has every stroke: the narration ends on it.
+        const auto last = picture("JiagouImage/" + lesson.stages.back() + ".png");
+        EXPECT_EQ(coverage(last).inked, all.inked) << lesson.stem;
     }
 }
 
