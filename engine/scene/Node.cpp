@@ -69,7 +69,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
+void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> children;
     children.swap(children_);
     // Held until all have left: an onExit may drop the last other reference

@@ -54,8 +54,8 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
-    void removeAllChildrenWithCleanup(bool cleanup);
+    void removeAllChildren(bool cleanup = true);
+    void removeAllChildrenWithCleanup(bool cleanup) { removeAllChildren(cleanup); }
     // Moves `child` to `zOrder`, after the children already at that z.
     void reorderChild(Node* child, int zOrder);
     // The first child with `tag`, or null.
