@@ -122,6 +122,7 @@ void paintInkLandscape(cairo_t* cr, double w, double h, double from, double peri
         cairo_pattern_add_color_stop_rgba(wash, 1, 0.2, 0.24, 0.23, alpha * 0.25);
         cairo_set_source(cr, wash);
         cairo_fill(cr);
+        cairo_pattern_destroy(wash);
     }
     // Clouds at fixed places of the repeating landscape, drawn in every copy that shows.
     std::mt19937 random(42);
