@@ -177,12 +177,21 @@ std::vector<DrawOp> WritingScene::frame(int frameIndex, bool overlay) const {
 }
 
 std::vector<DrawOp> WritingScene::stamps(int count, unsigned seed) const {
+    // As a finger paints them: one stamp per unit of travel along a stroke
+    // that wanders over the writing mat, each at a random whole-degree angle.
     std::mt19937 random(seed);
-    std::uniform_real_distribution<float> xs(kWidth / 2.0f - 270, kWidth / 2.0f + 270);
-    std::uniform_real_distribution<float> ys(kHeight / 2.0f - 200, kHeight / 2.0f + 200);
+    std::uniform_real_distribution<float> turn(-0.08f, 0.08f);
+    float x = kWidth / 2.0f - 200 + float(random() % 100),
+          y = kHeight / 2.0f + float(random() % 100);
+    float heading = float(random() % 628) / 100;
     std::vector<DrawOp> ops;
     for (int i = 0; i < count; ++i) {
-        const float x = xs(random), y = ys(random);
+        heading += turn(random);
+        x += std::cos(heading), y += std::sin(heading);
+        // Turn back towards the mat's centre when the stroke wanders off.
+        if (std::fabs(x - kWidth / 2.0f) > 260 || std::fabs(y - kHeight / 2.0f) > 200) {
+            heading = std::atan2(kHeight / 2.0f - y, kWidth / 2.0f - x);
+        }
         const int degrees = int(random() % 360);
         ops.push_back(draw(*brush_, stampTransform(x, y, degrees), {0, 0, 0, 80 / 255.0f}));
     }
@@ -190,6 +199,7 @@ std::vector<DrawOp> WritingScene::stamps(int count, unsigned seed) const {
 }
 
 void composeOurs(engine::Canvas& canvas, const std::vector<DrawOp>& ops) {
+    canvas.beginBatch();
     for (const DrawOp& op : ops) {
         if (op.texture) {
             canvas.drawTexture(*op.texture, op.source, op.toCanvas, op.tint);
@@ -199,6 +209,7 @@ void composeOurs(engine::Canvas& canvas, const std::vector<DrawOp>& ops) {
             canvas.fillRect(op.toCanvas, op.size, op.tint);
         }
     }
+    canvas.endBatch();
 }
 
 }  // namespace bench

@@ -32,7 +32,7 @@ public:
     // The frame after `frame` frames of background scrolling (0.5 units each).
     std::vector<DrawOp> frame(int frame, bool overlay) const;
     // `count` brush stamps: 64 x 64 soft brush, scale 0.6, random whole-degree
-    // rotation, black at opacity 80, at random points of the writing mat.
+    // rotation, black at opacity 80, one unit apart along a stroke on the mat.
     std::vector<DrawOp> stamps(int count, unsigned seed) const;
 
 private:
@@ -40,7 +40,7 @@ private:
     engine::Canvas ink_;
 };
 
-// Our compositor.
+// Our compositor, as the director draws a frame: one batch.
 void composeOurs(engine::Canvas& canvas, const std::vector<DrawOp>& ops);
 
 }  // namespace bench

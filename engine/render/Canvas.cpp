@@ -66,6 +66,50 @@ bool isWholeTranslation(const Affine& m, int& dx, int& dy) {
 
 bool isWhole(float v) { return std::fabs(v) < 1e8f && v == std::round(v); }
 
+// A whole-unit placement: surface pixel (i, j) shows texel (i + ox, j + oy)
+// for the pixels of `box`.
+struct CopyPlacement {
+    int ox = 0, oy = 0;
+    PixelBox box;
+};
+
+// The texels [x0, x1) x [y0, y1) of the source rectangle that lie in the image.
+struct SourceExtent {
+    float x0, y0, x1, y1;
+    bool empty() const { return !(x0 < x1) || !(y0 < y1); }
+};
+SourceExtent sourceExtent(const Image& image, const Rect& source) {
+    return {std::max(0.0f, source.minX()), std::max(0.0f, source.minY()),
+            std::min(float(image.width), source.maxX()),
+            std::min(float(image.height), source.maxY())};
+}
+
+bool wholePlacement(const Affine& toCanvas, const Rect& source, const SourceExtent& e,
+                    int surfaceHeight, const PixelBox& box, CopyPlacement& out) {
+    int dx, dy;
+    if (!isWholeTranslation(toCanvas, dx, dy) || !isWhole(source.origin.x) ||
+        !isWhole(source.origin.y) || !isWhole(source.size.height)) {
+        return false;
+    }
+    out.ox = int(source.origin.x) - dx;
+    out.oy = int(source.origin.y + source.size.height) - surfaceHeight + dy;
+    out.box = box.intersect({int(std::floor(e.x0)) - out.ox, int(std::floor(e.y0)) - out.oy,
+                             int(std::ceil(e.x1)) - out.ox, int(std::ceil(e.y1)) - out.oy});
+    return true;
+}
+
+// Grows a row's covered columns by [a, b) where they join; else keeps the wider.
+void cover(Texture::Run& c, int a, int b) {
+    if (b <= a) return;
+    if (c.begin >= c.end) {
+        c = {a, b};
+    } else if (a <= c.end && b >= c.begin) {
+        c = {std::min(a, c.begin), std::max(b, c.end)};
+    } else if (b - a > c.end - c.begin) {
+        c = {a, b};
+    }
+}
+
 PixelBox clipBox(const Image& image, bool clipped, const Rect& clip) {
     PixelBox box{0, 0, image.width, image.height};
     if (!clipped) return box;
@@ -128,6 +172,13 @@ void Canvas::setClip(const Rect& rect) {
 void Canvas::resetClip() { clipped_ = false; }
 
 void Canvas::clear(Color4B color) {
+    if (batching_) {
+        BatchOp op;
+        op.kind = BatchOp::Kind::Clear;
+        op.colour = color, op.clipped = clipped_, op.clip = clip_;
+        batch_.push_back(std::move(op));
+        return;
+    }
     const PixelBox box = clipBox(image_, clipped_, clip_);
     if (box.empty()) return;
     if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
@@ -138,13 +189,24 @@ void Canvas::clear(Color4B color) {
     const std::uint8_t texel[4] = {std::uint8_t(pixel::mul255(color.r, a)),
                                    std::uint8_t(pixel::mul255(color.g, a)),
                                    std::uint8_t(pixel::mul255(color.b, a)), color.a};
+    const HiddenRows hidden{hiddenRows_, hiddenY0_, hiddenY1_};
     for (int j = box.y0; j < box.y1; ++j) {
-        std::uint8_t* d = image_.row(j) + std::size_t(box.x0) * 4;
-        for (int i = box.x0; i < box.x1; ++i, d += 4) std::memcpy(d, texel, 4);
+        forVisible(box.x0, box.x1, hidden, j, [&](int from, int to) {
+            std::uint8_t* d = image_.row(j) + std::size_t(from) * 4;
+            for (int i = from; i < to; ++i, d += 4) std::memcpy(d, texel, 4);
+        });
     }
 }
 
 void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) {
+    if (batching_) {
+        BatchOp op;
+        op.kind = BatchOp::Kind::Fill;
+        op.toCanvas = toCanvas, op.size = size, op.tint = premultiplied;
+        op.clipped = clipped_, op.clip = clip_;
+        batch_.push_back(std::move(op));
+        return;
+    }
     const Rgba c = Rgba::fromPremultiplied(premultiplied);
     if (c.a == 0 && c.r == 0 && c.g == 0 && c.b == 0) return;
     if (!(size.width > 0) || !(size.height > 0)) return;
@@ -157,7 +219,8 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
         return;
     }
     const std::uint32_t colour = c.r | c.g << 8 | c.b << 16 | c.a << 24;
-    const PixelBox reached = fillRows<BlendMode::Normal>(image_, m, box, bounds, colour);
+    const PixelBox reached = fillRows<BlendMode::Normal>(image_, m, box, bounds, colour,
+                                                         {hiddenRows_, hiddenY0_, hiddenY1_});
     if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
 }
 
@@ -179,19 +242,145 @@ Rect Canvas::drawnBounds() const {
 void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
                          Color4F tint, BlendMode mode) {
     const Picture picture{&texture.image(), texture.opaque(), &texture};
+    if (batching_) {
+        BatchOp op;
+        op.picture = picture;
+        op.holder = const_cast<Texture*>(&texture);  // held, never changed
+        op.source = op.readable = source;
+        op.toCanvas = toCanvas, op.tint = tint, op.mode = mode;
+        op.clipped = clipped_, op.clip = clip_;
+        batch_.push_back(std::move(op));
+        return;
+    }
     if (drawPrepared(picture, source, toCanvas, tint, mode)) return;
     drawPicture(picture, source, source, toCanvas, tint, mode);
 }
 
 void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
                        const Affine& toCanvas, Color4F tint, BlendMode mode) {
-    drawPicture({&picture, opaque, nullptr}, source, source, toCanvas, tint, mode);
+    drawImagePiece(picture, opaque, source, source, toCanvas, tint, mode);
 }
 
 void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& source,
                             const Rect& readable, const Affine& toCanvas, Color4F tint,
                             BlendMode mode) {
+    if (batching_) {
+        BatchOp op;
+        op.picture = {&picture, opaque, nullptr};
+        op.source = source, op.readable = readable;
+        op.toCanvas = toCanvas, op.tint = tint, op.mode = mode;
+        op.clipped = clipped_, op.clip = clip_;
+        batch_.push_back(std::move(op));
+        return;
+    }
     drawPicture({&picture, opaque, nullptr}, source, readable, toCanvas, tint, mode);
+}
+
+void Canvas::beginBatch() { batching_ = true; }
+
+void Canvas::endBatch() {
+    if (!batching_) return;
+    batching_ = false;
+    std::vector<Texture::Run> hidden;
+    std::vector<RowRange> ranges;
+    findHidden(hidden, ranges);
+    const bool clipped = clipped_;
+    const Rect clip = clip_;
+    for (std::size_t k = 0; k < batch_.size(); ++k) {
+        hiddenRows_ = hidden.data() + ranges[k].offset;
+        hiddenY0_ = ranges[k].y0, hiddenY1_ = ranges[k].y1;
+        replay(batch_[k]);
+    }
+    hiddenRows_ = nullptr;
+    hiddenY0_ = hiddenY1_ = 0;
+    clipped_ = clipped, clip_ = clip;
+    batch_.clear();
+}
+
+void Canvas::replay(const BatchOp& op) {
+    clipped_ = op.clipped, clip_ = op.clip;
+    switch (op.kind) {
+        case BatchOp::Kind::Clear:
+            clear(op.colour);
+            break;
+        case BatchOp::Kind::Fill:
+            fillRect(op.toCanvas, op.size, op.tint);
+            break;
+        case BatchOp::Kind::Picture:
+            if (op.picture.texture) {
+                drawTexture(*op.picture.texture, op.source, op.toCanvas, op.tint, op.mode);
+            } else {
+                drawPicture(op.picture, op.source, op.readable, op.toCanvas, op.tint, op.mode);
+            }
+            break;
+    }
+}
+
+void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>& ranges) const {
+    const int h = height();
+    std::vector<Texture::Run> covered(std::size_t(std::max(0, h)));
+    ranges.assign(batch_.size(), {});
+    // Row ranges first, so the table can be laid out before the back-to-front walk.
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < batch_.size(); ++k) {
+        const BatchOp& op = batch_[k];
+        const PixelBox clip = clipBox(image_, op.clipped, op.clip);
+        PixelBox box = clip;
+        if (op.kind == BatchOp::Kind::Fill) {
+            box = boundsOnSurface(op.toCanvas, op.size, h).intersect(clip);
+        } else if (op.kind == BatchOp::Kind::Picture) {
+            box = boundsOnSurface(op.toCanvas, op.source.size, h).intersect(clip);
+        }
+        const int y0 = std::clamp(box.y0, 0, h), y1 = std::clamp(box.y1, y0, h);
+        ranges[k] = {total, y0, y1};
+        total += std::size_t(y1 - y0);
+    }
+    hidden.assign(total, {});
+    for (std::size_t k = batch_.size(); k-- > 0;) {
+        const BatchOp& op = batch_[k];
+        const RowRange& range = ranges[k];
+        std::copy(covered.begin() + range.y0, covered.begin() + range.y1,
+                  hidden.begin() + std::ptrdiff_t(range.offset));
+        const PixelBox clip = clipBox(image_, op.clipped, op.clip);
+        if (op.kind == BatchOp::Kind::Clear) {
+            if (op.colour.a != 255) continue;
+            for (int j = std::max(clip.y0, 0); j < std::min(clip.y1, h); ++j) {
+                cover(covered[std::size_t(j)], clip.x0, clip.x1);
+            }
+        } else if (op.kind == BatchOp::Kind::Fill) {
+            FixedMap m;
+            SampleBounds bounds{0, 0, 0, 0};
+            if (Rgba::fromPremultiplied(op.tint).a != 255 ||
+                !surfaceToLocal(op.toCanvas, h, 0, op.size.height, m) ||
+                !toFixed(op.size.width, bounds.hiX) || !toFixed(op.size.height, bounds.hiY)) {
+                continue;
+            }
+            const PixelBox box = clip.intersect({0, range.y0, width(), range.y1});
+            for (int j = box.y0; j < box.y1; ++j) {
+                int first, last;
+                if (rowSpan(m, j, box, bounds, first, last))
+                    cover(covered[std::size_t(j)], first, last);
+            }
+        } else {
+            const Texture* texture = op.picture.texture;
+            if (!texture || op.mode != BlendMode::Normal ||
+                Rgba::fromPremultiplied(op.tint).a != 255) {
+                continue;
+            }
+            const SourceExtent e = sourceExtent(texture->image(), op.source);
+            CopyPlacement place;
+            if (e.empty() ||
+                !wholePlacement(op.toCanvas, op.source, e, h,
+                                clip.intersect({0, range.y0, width(), range.y1}), place)) {
+                continue;
+            }
+            for (int j = place.box.y0; j < place.box.y1; ++j) {
+                const Texture::Run run = texture->opaqueRuns()[std::size_t(j + place.oy)];
+                const int a = std::clamp(run.begin - place.ox, place.box.x0, place.box.x1);
+                cover(covered[std::size_t(j)], a, std::clamp(run.end - place.ox, a, place.box.x1));
+            }
+        }
+    }
 }
 
 bool Canvas::drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
@@ -267,14 +456,12 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     if (t.a == 0 && (mode == BlendMode::Normal || (t.r | t.g | t.b) == 0)) return;
     if (image.empty() || !(source.size.width > 0) || !(source.size.height > 0)) return;
     // Texels of the picture that the source rectangle covers.
-    const float sx0 = std::max(0.0f, source.minX()), sy0 = std::max(0.0f, source.minY());
-    const float sx1 = std::min(float(image.width), source.maxX());
-    const float sy1 = std::min(float(image.height), source.maxY());
-    if (!(sx0 < sx1) || !(sy0 < sy1)) return;
-    const float rx0 = std::min(sx0, std::max(0.0f, readable.minX()));
-    const float ry0 = std::min(sy0, std::max(0.0f, readable.minY()));
-    const float rx1 = std::max(sx1, std::min(float(image.width), readable.maxX()));
-    const float ry1 = std::max(sy1, std::min(float(image.height), readable.maxY()));
+    const SourceExtent e = sourceExtent(image, source);
+    if (e.empty()) return;
+    const float rx0 = std::min(e.x0, std::max(0.0f, readable.minX()));
+    const float ry0 = std::min(e.y0, std::max(0.0f, readable.minY()));
+    const float rx1 = std::max(e.x1, std::min(float(image.width), readable.maxX()));
+    const float ry1 = std::max(e.y1, std::min(float(image.height), readable.maxY()));
     const SourceTexels src{&image, int(std::floor(rx0)), int(std::floor(ry0)), int(std::ceil(rx1)),
                            int(std::ceil(ry1))};
     const PixelBox box = boundsOnSurface(toCanvas, source.size, height())
@@ -283,32 +470,28 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     const bool tinted = !t.isWhite();
     const pixel::Tint32 tint32(t);
 
-    int dx, dy;
-    if (isWholeTranslation(toCanvas, dx, dy) && isWhole(source.origin.x) &&
-        isWhole(source.origin.y) && isWhole(source.size.height)) {
-        // Surface pixel (i, j) shows texel (i + ox, j + oy).
-        const int ox = int(source.origin.x) - dx;
-        const int oy = int(source.origin.y + source.size.height) - height() + dy;
-        const PixelBox copy = box.intersect({int(std::floor(sx0)) - ox, int(std::floor(sy0)) - oy,
-                                             int(std::ceil(sx1)) - ox, int(std::ceil(sy1)) - oy});
-        if (copy.empty()) return;
-        markDrawn(copy.x0, copy.y0, copy.x1, copy.y1);
+    const HiddenRows hidden{hiddenRows_, hiddenY0_, hiddenY1_};
+    CopyPlacement place;
+    if (wholePlacement(toCanvas, source, e, height(), box, place)) {
+        if (place.box.empty()) return;
+        markDrawn(place.box.x0, place.box.y0, place.box.x1, place.box.y1);
         const std::vector<Texture::Run>* runs =
             picture.texture ? &picture.texture->opaqueRuns() : nullptr;
-        dispatch<CopyLoop>(mode, tinted, image_, src, ox, oy, copy, tint32, runs);
+        dispatch<CopyLoop>(mode, tinted, image_, src, place.ox, place.oy, place.box, tint32, runs,
+                           hidden);
         return;
     }
 
     FixedMap m;
     SampleBounds bounds;
     if (!surfaceToLocal(toCanvas, height(), source.origin.x, source.maxY(), m) ||
-        !toFixed(sx0, bounds.loX) || !toFixed(sx1, bounds.hiX) || !toFixed(sy0, bounds.loY) ||
-        !toFixed(sy1, bounds.hiY)) {
+        !toFixed(e.x0, bounds.loX) || !toFixed(e.x1, bounds.hiX) || !toFixed(e.y0, bounds.loY) ||
+        !toFixed(e.y1, bounds.hiY)) {
         return;
     }
     const bool shifted = m.xi == kOne && m.yj == kOne && m.xj == 0 && m.yi == 0;
     const PixelBox reached =
-        shifted ? dispatch<ShiftLoop>(mode, tinted, image_, src, m, box, bounds, tint32)
+        shifted ? dispatch<ShiftLoop>(mode, tinted, image_, src, m, box, bounds, tint32, hidden)
                 : dispatch<SampleLoop>(mode, tinted, image_, src, m, box, bounds, tint32);
     if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
 }

@@ -6,10 +6,9 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
-
-class Texture;
 
 enum class BlendMode {
     Normal,    // premultiplied source-over
@@ -56,6 +55,14 @@ public:
     void drawImagePiece(const Image& image, bool opaque, const Rect& source, const Rect& readable,
                         const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
 
+    // Between beginBatch() and endBatch() drawing is recorded, then carried
+    // out at endBatch() in order, skipping what later opaque textures and
+    // fills cover: a frame does not pay for backgrounds it hides. Textures
+    // are held until then; pictures given to drawImage must stay alive and
+    // unchanged until endBatch(). The result equals drawing at once.
+    void beginBatch();
+    void endBatch();
+
     // Canvas-unit rectangle outside which every pixel is still transparent
     // since the last clear of the whole surface (empty when nothing was drawn).
     // Lets a render target that shows its surface skip the untouched part.
@@ -75,6 +82,35 @@ private:
     bool drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
                       Color4F tint, BlendMode mode);
     void markDrawn(int x0, int y0, int x1, int y1);
+
+    struct BatchOp {
+        enum class Kind { Picture, Fill, Clear };
+        Kind kind = Kind::Picture;
+        Picture picture{};
+        RefPtr<Texture> holder;  // keeps a texture alive until the batch is drawn
+        Rect source, readable;
+        Affine toCanvas;
+        Color4F tint;
+        BlendMode mode = BlendMode::Normal;
+        Size size;       // of a fill
+        Color4B colour;  // of a clear
+        bool clipped = false;
+        Rect clip;
+    };
+    // Where an operation's covered columns start in the batch's table.
+    struct RowRange {
+        std::size_t offset = 0;
+        int y0 = 0, y1 = 0;
+    };
+    // Per recorded operation, the columns of its rows that later ones cover.
+    void findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>& ranges) const;
+    void replay(const BatchOp& op);
+
+    std::vector<BatchOp> batch_;
+    bool batching_ = false;
+    // Rows hidden from the operation being carried out (none outside a batch).
+    const Texture::Run* hiddenRows_ = nullptr;
+    int hiddenY0_ = 0, hiddenY1_ = 0;
 
     Image image_;
     Rect clip_;

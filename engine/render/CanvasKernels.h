@@ -89,6 +89,28 @@ struct SourceTexels {
     }
 };
 
+// Per surface row, the columns [begin, end) that a later opaque picture of
+// the same batch covers, so drawing there can be skipped.
+struct HiddenRows {
+    const Texture::Run* rows = nullptr;
+    int y0 = 0, y1 = 0;
+    Texture::Run at(int j) const {
+        return rows && j >= y0 && j < y1 ? rows[j - y0] : Texture::Run{};
+    }
+};
+
+// Calls fn(from, to) for the parts of [first, last) that row j shows.
+template <class Fn>
+inline void forVisible(int first, int last, const HiddenRows& hidden, int j, Fn&& fn) {
+    const Texture::Run h = hidden.at(j);
+    if (h.begin >= h.end) {
+        if (first < last) fn(first, last);
+        return;
+    }
+    if (first < std::min(last, h.begin)) fn(first, std::min(last, h.begin));
+    if (std::max(first, h.end) < last) fn(std::max(first, h.end), last);
+}
+
 template <BlendMode Mode>
 inline void put(std::uint8_t* d, std::uint32_t s) {
     if constexpr (Mode == BlendMode::Normal) {
@@ -106,18 +128,11 @@ inline void put(std::uint8_t* d, std::uint32_t s) {
 // `box` lies inside the source. Opaque runs of untinted rows are copied.
 template <BlendMode Mode, bool Tinted>
 void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const PixelBox& box,
-              const pixel::Tint32& tint, const std::vector<Texture::Run>* runs) {
+              const pixel::Tint32& tint, const std::vector<Texture::Run>* runs,
+              const HiddenRows& hidden) {
     for (int j = box.y0; j < box.y1; ++j) {
         std::uint8_t* drow = surface.row(j);
         const std::uint8_t* srow = src.image->row(j + oy);
-        int copyFrom = box.x1, copyTo = box.x1;
-        if (!Tinted && Mode == BlendMode::Normal && runs) {
-            const Texture::Run run = (*runs)[std::size_t(j + oy)];
-            copyFrom = std::clamp(run.begin - ox, box.x0, box.x1);
-            copyTo = std::clamp(run.end - ox, copyFrom, box.x1);
-            std::memcpy(drow + std::size_t(copyFrom) * 4, srow + std::size_t(copyFrom + ox) * 4,
-                        std::size_t(copyTo - copyFrom) * 4);
-        }
         const auto blendSpan = [&](int from, int to) {
             for (int i = from; i < to; ++i) {
                 std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
@@ -126,8 +141,19 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
                 put<Mode>(drow + std::size_t(i) * 4, s);
             }
         };
-        blendSpan(box.x0, copyFrom);
-        blendSpan(copyTo, box.x1);
+        forVisible(box.x0, box.x1, hidden, j, [&](int from, int to) {
+            if (Tinted || Mode != BlendMode::Normal || !runs) {
+                blendSpan(from, to);
+                return;
+            }
+            const Texture::Run run = (*runs)[std::size_t(j + oy)];
+            const int copyFrom = std::clamp(run.begin - ox, from, to);
+            const int copyTo = std::clamp(run.end - ox, copyFrom, to);
+            std::memcpy(drow + std::size_t(copyFrom) * 4, srow + std::size_t(copyFrom + ox) * 4,
+                        std::size_t(copyTo - copyFrom) * 4);
+            blendSpan(from, copyFrom);
+            blendSpan(copyTo, to);
+        });
     }
 }
 
@@ -135,7 +161,8 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
 // texel weights, taps at (i + ox, j + oy) and their right and lower neighbours.
 template <BlendMode Mode, bool Tinted>
 PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
-                     const PixelBox& box, const SampleBounds& bounds, const pixel::Tint32& tint) {
+                     const PixelBox& box, const SampleBounds& bounds, const pixel::Tint32& tint,
+                     const HiddenRows& hidden) {
     PixelBox reached = PixelBox::none();
     const std::int64_t px0 = m.x0 - kHalf, py0 = m.y0 - kHalf;
     const std::uint32_t fx = std::uint32_t(px0 >> (kFracBits - 8)) & 255;
@@ -148,9 +175,6 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
         const int iy = j + oy;
         const std::uint8_t* r0 = src.rowOrNull(iy);
         const std::uint8_t* r1 = src.rowOrNull(iy + 1);
-        // Columns whose taps are both inside the readable texels.
-        const int inFirst = std::clamp(src.x0 - ox, first, last);
-        const int inLast = std::clamp(src.x1 - 1 - ox, inFirst, last);
         std::uint8_t* d = surface.row(j);
         const auto blendAt = [&](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                  std::uint32_t e) {
@@ -167,16 +191,21 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
             blendAt(i, src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
                     src.at(ix + 1, iy + 1));
         };
-        for (int i = first; i < inFirst; ++i) edge(i);
-        for (int i = inFirst; i < inLast; ++i) {
-            const std::size_t at = std::size_t(i + ox) * 4;
-            const std::uint32_t a = r0 ? pixel::load32(r0 + at) : 0;
-            const std::uint32_t b = r0 ? pixel::load32(r0 + at + 4) : 0;
-            const std::uint32_t c = r1 ? pixel::load32(r1 + at) : 0;
-            const std::uint32_t e = r1 ? pixel::load32(r1 + at + 4) : 0;
-            blendAt(i, a, b, c, e);
-        }
-        for (int i = std::max(inLast, first); i < last; ++i) edge(i);
+        forVisible(first, last, hidden, j, [&](int from, int to) {
+            // Columns whose taps are both inside the readable texels.
+            const int inFirst = std::clamp(src.x0 - ox, from, to);
+            const int inLast = std::clamp(src.x1 - 1 - ox, inFirst, to);
+            for (int i = from; i < inFirst; ++i) edge(i);
+            for (int i = inFirst; i < inLast; ++i) {
+                const std::size_t at = std::size_t(i + ox) * 4;
+                const std::uint32_t a = r0 ? pixel::load32(r0 + at) : 0;
+                const std::uint32_t b = r0 ? pixel::load32(r0 + at + 4) : 0;
+                const std::uint32_t c = r1 ? pixel::load32(r1 + at) : 0;
+                const std::uint32_t e = r1 ? pixel::load32(r1 + at + 4) : 0;
+                blendAt(i, a, b, c, e);
+            }
+            for (int i = std::max(inLast, from); i < to; ++i) edge(i);
+        });
     }
     return reached;
 }
@@ -219,18 +248,21 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
 
 template <BlendMode Mode>
 PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
-                  const SampleBounds& bounds, std::uint32_t colour) {
+                  const SampleBounds& bounds, std::uint32_t colour, const HiddenRows& hidden) {
     PixelBox reached = PixelBox::none();
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
-        std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
-        if (Mode == BlendMode::Normal && pixel::alphaOf(colour) == 255) {
-            for (int i = first; i < last; ++i, d += 4) pixel::store32(d, colour);
-            continue;
-        }
-        for (int i = first; i < last; ++i, d += 4) put<Mode>(d, colour);
+        std::uint8_t* row = surface.row(j);
+        forVisible(first, last, hidden, j, [&](int from, int to) {
+            std::uint8_t* d = row + std::size_t(from) * 4;
+            if (Mode == BlendMode::Normal && pixel::alphaOf(colour) == 255) {
+                for (int i = from; i < to; ++i, d += 4) pixel::store32(d, colour);
+                return;
+            }
+            for (int i = from; i < to; ++i, d += 4) put<Mode>(d, colour);
+        });
     }
     return reached;
 }

@@ -198,5 +198,42 @@ TEST_F(CanvasTest, PiecesThatMayReadTheirNeighboursJoinWithoutSeams) {
     }
 }
 
+// Draws a little frame: an opaque background scrolled by half a unit, a
+// page with a hole, a clipped fill, a faded and an additive picture, and an
+// opaque bar over everything.
+void drawLittleFrame(Canvas& canvas, const Texture& background, const Texture& page,
+                     const Texture& glow) {
+    canvas.clear({0, 0, 0, 255});
+    canvas.drawTexture(background, {0, 0, 16, 12}, Affine::translation(-0.5f, 0), kWhite);
+    canvas.drawTexture(page, {0, 0, 12, 10}, Affine::translation(1, 1), kWhite);
+    canvas.setClip({2, 2, 6, 6});
+    canvas.fillRect(Affine::identity(), {12, 12}, {0, 0, 0.5f, 0.5f});
+    canvas.resetClip();
+    canvas.drawTexture(glow, {0, 0, 4, 4}, Affine::translation(7, 3), {0.5f, 0.5f, 0.5f, 0.5f});
+    canvas.drawTexture(glow, {0, 0, 4, 4}, Affine::translation(2, 6) * Affine::rotation(0.4f),
+                       kWhite, BlendMode::Additive);
+    canvas.fillRect(Affine::translation(0, 9), {12, 2}, {0.2f, 0.1f, 0, 1});
+}
+
+TEST_F(CanvasTest, ABatchDrawsExactlyWhatImmediateDrawingDoes) {
+    RefPtr<Texture> background = Texture::create(gradient(16, 12));
+    Image pagePicture = gradient(12, 10);
+    for (int y = 3; y < 6; ++y) {
+        for (int x = 4; x < 8; ++x) testing::setTexel(pagePicture, x, y, {0, 0, 0, 0});  // a hole
+    }
+    testing::setTexel(pagePicture, 9, 8, {40, 40, 40, 128});  // a soft texel
+    RefPtr<Texture> page = Texture::create(std::move(pagePicture));
+    RefPtr<Texture> glow = Texture::create(solid(4, 4, {90, 60, 30, 120}));
+
+    Canvas immediate(12, 12), batched(12, 12);
+    drawLittleFrame(immediate, *background, *page, *glow);
+    batched.beginBatch();
+    drawLittleFrame(batched, *background, *page, *glow);
+    EXPECT_EQ(testing::pixelAt(batched, 5, 5), Texel{});  // nothing drawn before the end
+    batched.endBatch();
+    EXPECT_EQ(batched.image().pixels, immediate.image().pixels);
+    EXPECT_EQ(batched.drawnBounds(), immediate.drawnBounds());
+}
+
 }  // namespace
 }  // namespace engine
