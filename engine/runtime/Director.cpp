@@ -154,8 +154,11 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (framebuffer_.width() <= 0 || framebuffer_.height() <= 0) return;
     framebuffer_.resetClip();
+    // One batch per frame: what opaque pictures cover is never drawn.
+    framebuffer_.beginBatch();
     framebuffer_.clear({0, 0, 0, 255});
     if (running_) running_->visit(framebuffer_, Affine::identity());
+    framebuffer_.endBatch();
 }
 
 void Director::purgeCachedData() {
