@@ -35,22 +35,27 @@ void ActionManager::append(RefPtr<Action> action, Node* target, bool paused) {
     element->actions.push_back(std::move(action));
 }
 
+// Removed actions are released only once the bookkeeping is done: releasing
+// one can destroy the object its callback holds, and with it nodes whose
+// destructors come back here.
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    std::vector<RefPtr<Action>> released;
     for (auto& element : elements_) {
         for (RefPtr<Action>& slot : element->actions) {
-            if (slot.get() == action) slot.reset();
+            if (slot.get() == action) released.push_back(std::move(slot));
         }
     }
-    std::erase_if(pending_, [&](const Pending& p) { return p.action.get() == action; });
+    takePending(released, [&](const Pending& p) { return p.action.get() == action; });
     if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
+    std::vector<RefPtr<Action>> released;
     if (Element* element = elementFor(target)) {
         for (RefPtr<Action>& slot : element->actions) {
             if (slot && slot->getTag() == tag) {
-                slot.reset();
+                released.push_back(std::move(slot));
                 if (!updating_) compact();
                 return;
             }
@@ -59,25 +64,41 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     auto found = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
         return p.target == target && p.action->getTag() == tag;
     });
-    if (found != pending_.end()) pending_.erase(found);
+    if (found == pending_.end()) return;
+    released.push_back(std::move(found->action));
+    pending_.erase(found);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    std::vector<RefPtr<Action>> released;
     if (Element* element = elementFor(target)) {
         element->dead = true;
-        for (RefPtr<Action>& slot : element->actions) slot.reset();
+        for (RefPtr<Action>& slot : element->actions) {
+            if (slot) released.push_back(std::move(slot));
+        }
     }
-    std::erase_if(pending_, [&](const Pending& p) { return p.target == target; });
+    takePending(released, [&](const Pending& p) { return p.target == target; });
     if (!updating_) compact();
 }
 
 void ActionManager::removeAllActions() {
+    std::vector<RefPtr<Action>> released;
     for (auto& element : elements_) {
         element->dead = true;
-        for (RefPtr<Action>& slot : element->actions) slot.reset();
+        for (RefPtr<Action>& slot : element->actions) {
+            if (slot) released.push_back(std::move(slot));
+        }
     }
-    pending_.clear();
+    takePending(released, [](const Pending&) { return true; });
     if (!updating_) compact();
+}
+
+template <class Match>
+void ActionManager::takePending(std::vector<RefPtr<Action>>& released, Match match) {
+    for (Pending& p : pending_) {
+        if (match(p)) released.push_back(std::move(p.action));
+    }
+    std::erase_if(pending_, [](const Pending& p) { return !p.action; });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -127,8 +148,8 @@ void ActionManager::stepElement(Element& element, float dt) {
         action->step(dt);
         // The step may have removed the action (or all of the node's).
         if (element.actions[i] == action && action->isDone()) {
-            element.actions[i].reset();
-            action->stop();
+            RefPtr<Action> finished = std::move(element.actions[i]);
+            finished->stop();
         }
     }
 }

@@ -57,6 +57,8 @@ private:
     Element* elementFor(const Node* target) const;
     void append(RefPtr<Action> action, Node* target, bool paused);
     void stepElement(Element& element, float dt);
+    template <class Match>
+    void takePending(std::vector<RefPtr<Action>>& released, Match match);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;

@@ -132,6 +132,9 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::cleanup() {
+    // Stopping an action can release the last holder of this node (a
+    // callback's target that owns it); finish the walk first.
+    RefPtr<Node> keep(this);
     stopAllActions();
     unscheduleAllSelectors();
     unscheduleUpdate();

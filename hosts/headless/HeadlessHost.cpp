@@ -14,6 +14,7 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
     : profile_(profile), frameSize_(frameSize) {
     Director& director = Director::instance();
     director.reset();
+    director.purgeCachedData();
     director.setPlatform(this);
     director.setDesignResolutionSize(frameSize.width, frameSize.height);
     director.setAnimationInterval(kFrameSeconds);
@@ -23,6 +24,7 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
 HeadlessHost::~HeadlessHost() {
     Director& director = Director::instance();
     director.reset();
+    director.purgeCachedData();
     if (director.getPlatform() == this) director.setPlatform(nullptr);
     director.setDrawsEveryFrame(true);
 }

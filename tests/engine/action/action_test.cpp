@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -266,6 +267,27 @@ TEST_F(Actions, RepeatStarForeverAlternatingRotateToAndRotateBy) {
     EXPECT_NEAR(node->getRotation(), 360, 1e-3);
     host.advance(1);
     EXPECT_NEAR(std::fmod(node->getRotation(), 360.0f), 180, 1e-3);
+}
+
+TEST_F(Actions, StoppingTheActionThatHoldsAnOwnersLastReferenceIsSafe) {
+    // The layer owns the sprite; the sprite's action holds the layer (its
+    // callback's target). Dropping the action destroys both mid-call.
+    for (const bool viaCleanup : {false, true}) {
+        RefPtr<Layer> owner(Layer::create());
+        Sprite* piece = Sprite::create();
+        owner->addChild(piece);
+        Layer* raw = owner.get();
+        piece->runAction(Sequence::create(
+            DelayTime::create(10), CallFunc::create(raw, [raw] { raw->setVisible(false); })));
+        owner.reset();
+        host.step();  // the pool lets go: only the action holds the layer now
+        if (viaCleanup) {
+            piece->cleanup();
+        } else {
+            piece->stopAllActions();
+        }
+        host.step();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -114,6 +115,46 @@ TEST(Director, TransitionsEnterTheNewSceneAtTheStartAndExitTheOldAtTheEnd) {
             << c.name;
         EXPECT_EQ(host.root()->getChildren().front()->describe(), std::string("Layer"));
         EXPECT_EQ(Director::instance().getRunningScene(), host.root()) << "no transition left";
+    }
+}
+
+Scene* filled(Color4B color) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(color));
+    return scene;
+}
+
+TEST(Director, CrossFadeBlendsAndCentreRevealClipsHalfWay) {
+    struct Pixel {
+        int x, yFromTop;
+        std::uint8_t r, b;
+    };
+    struct Case {
+        const char* name;
+        TransitionScene* (*make)(float, Scene*);
+        std::vector<Pixel> expected;
+    };
+    const Case cases[] = {
+        {"fade",
+         [](float d, Scene* s) -> TransitionScene* { return TransitionFade::create(d, s); },
+         {{0, 0, 128, 128}, {4, 2, 128, 128}}},
+        // The new scene shows in the centred half-size rectangle (2..6, 1..3).
+        {"reveal",
+         [](float d, Scene* s) -> TransitionScene* { return TransitionCentreReveal::create(d, s); },
+         {{0, 0, 255, 0}, {7, 3, 255, 0}, {2, 1, 0, 255}, {5, 2, 0, 255}, {6, 2, 255, 0}}},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host({}, {8, 4});
+        host.runScene(filled({255, 0, 0, 255}));
+        Director::instance().replaceScene(c.make(1.0f, filled({0, 0, 255, 255})));
+        host.step(30);
+        const Image& frame = host.framebuffer();
+        for (const Pixel& p : c.expected) {
+            const std::uint8_t* px = frame.row(p.yFromTop) + p.x * 4;
+            EXPECT_NEAR(px[0], p.r, 2) << c.name << " at " << p.x << "," << p.yFromTop;
+            EXPECT_NEAR(px[2], p.b, 2) << c.name << " at " << p.x << "," << p.yFromTop;
+            EXPECT_EQ(px[3], 255) << c.name;
+        }
     }
 }
 
