@@ -3,11 +3,13 @@
 // load by name exists, with the frames, sizes and lengths the screens rely on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ResourceTree.h"
+#include "engine/audio/SoundDuration.h"
 #include "engine/io/PropertyList.h"
 #include "engine/scene/ParticleSystem.h"
 
@@ -186,10 +188,20 @@ TEST(Manifest, AtlasesHoldEveryFrameTheScreensName) {
     }
 }
 
+// The length read frame by frame here; the engine's own reader, which the
+// lesson screen's timing depends on, must agree with it.
 std::optional<double> soundSeconds(const std::string& name) {
     const auto bytes = readResource(name);
     if (!bytes) return std::nullopt;
-    return name.ends_with(".wav") ? wavSeconds(*bytes) : mp3Seconds(*bytes);
+    const auto seconds = name.ends_with(".wav") ? wavSeconds(*bytes) : mp3Seconds(*bytes);
+    double engineSeconds = 0;
+    std::string error;
+    const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+    EXPECT_TRUE(engine::soundDuration(data, engineSeconds, error)) << name << ": " << error;
+    if (seconds) {
+        EXPECT_NEAR(engineSeconds, *seconds, 0.1) << name;
+    }
+    return seconds;
 }
 
 TEST(Manifest, SoundsPlayForTheirPurpose) {
