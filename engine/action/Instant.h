@@ -27,8 +27,10 @@ private:
 // released, so the call never reaches a destroyed object), or a function.
 class CallFunc : public InstantAction {
 public:
-    template <class T>
-    static CallFunc* create(T* target, void (T::*fn)()) {
+    // `fn` may be a member of a base class of the target's.
+    template <class T, class C>
+    static CallFunc* create(T* target, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "the callback is a member of the target");
         static_assert(std::is_base_of_v<Ref, T>, "the target is an engine object");
         return create(target, [target, fn] { (target->*fn)(); });
     }

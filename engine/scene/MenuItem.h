@@ -21,18 +21,21 @@ public:
     bool init() override;
     const char* describe() const override { return "MenuItem"; }
 
-    // `fn(sender)` with this item (or the toggle) as the sender, typed as
-    // the callback declares it (Ref*, MenuItem*, MenuItemToggle*...; null
-    // when the sender is not of that class).
-    template <class T, class S>
-    void setTarget(T* target, void (T::*fn)(S*)) {
+    // `fn(sender)` on `target` with this item (or the toggle) as the sender,
+    // typed as the callback declares it (Ref*, MenuItem*, MenuItemToggle*...;
+    // null when the sender is not of that class). `fn` may be a member of a
+    // base class of the target's.
+    template <class T, class C, class S>
+    void setTarget(T* target, void (C::*fn)(S*)) {
+        static_assert(std::is_base_of_v<C, T>, "the callback is a member of the target");
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
         static_assert(std::is_base_of_v<Ref, S>, "the sender is an engine object");
         if (!target || !fn) return setCallback({});
         setCallback([target, fn](Ref* sender) { (target->*fn)(dynamic_cast<S*>(sender)); });
     }
-    template <class T>
-    void setTarget(T* target, void (T::*fn)()) {
+    template <class T, class C>
+    void setTarget(T* target, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "the callback is a member of the target");
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
         if (!target || !fn) return setCallback({});
         setCallback([target, fn](Ref*) { (target->*fn)(); });

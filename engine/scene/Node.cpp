@@ -49,6 +49,9 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    // The child's cleanup may release this node's last holder (an action's
+    // callback target); stay alive until the child is detached.
+    RefPtr<Node> keep(this);
     // Exit before cleanup so onExit overrides still see their timers.
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -70,6 +73,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+    RefPtr<Node> keep(this);
     std::vector<Node*> children;
     children.swap(children_);
     // Held until all have left: an onExit may drop the last other reference
