@@ -6,12 +6,10 @@
 
 #include "Generator.h"
 #include "common/StrokeData.h"
+#include "screens/tracing/CharacterTable.h"
 #include "sheet/TracingContent.h"
 
 namespace assetgen {
-
-// Checkpoints per character: 20 for the first 13, 35 for the rest.
-inline int checkpointCountForIndex(int index) { return index <= 12 ? 20 : 35; }
 
 struct TracedCharacter {
     TracingCharacter content;
