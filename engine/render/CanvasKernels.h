@@ -274,21 +274,32 @@ enum class TintKind {
     General,  // any other colour
 };
 
+// The four filter weights of a stamp's shift with its opacity folded in
+// (they add up to opacity / 255 in 16-bit fixed point).
+struct ShadeWeights {
+    std::uint32_t w00, w10, w01, w11;
+    ShadeWeights(std::uint32_t fx, std::uint32_t fy, std::uint32_t opacity) {
+        const auto weight = [opacity](std::uint32_t w) { return (w * opacity + 127) / 255; };
+        w00 = weight((256 - fx) * (256 - fy)), w10 = weight(fx * (256 - fy));
+        w01 = weight((256 - fx) * fy), w11 = weight(fx * fy);
+    }
+};
+
 // Darkens `count` pixels by a black stamp whose alpha rows are `a` and
-// `a + stride`, read at each pixel and its right neighbour. The opacity is
-// folded into the four filter weights.
+// `a + stride`, read at each pixel and its right neighbour.
 template <BlendMode Mode>
-void shadeRow(std::uint8_t* d, const std::uint8_t* a, int stride, int count, std::uint32_t fx,
-              std::uint32_t fy, std::uint32_t opacity) {
-    const auto weight = [opacity](std::uint32_t w) { return (w * opacity + 127) / 255; };
-    const std::uint32_t w00 = weight((256 - fx) * (256 - fy)), w10 = weight(fx * (256 - fy));
-    const std::uint32_t w01 = weight((256 - fx) * fy), w11 = weight(fx * fy);
+void shadeRow(std::uint8_t* d, const std::uint8_t* a, int stride, int count,
+              const ShadeWeights& w) {
     const std::uint8_t* a1 = a + stride;
     for (int i = 0; i < count; ++i, d += 4) {
         const std::uint32_t shade =
-            (a[i] * w00 + a[i + 1] * w10 + a1[i] * w01 + a1[i + 1] * w11 + 32768) >> 16;
+            (a[i] * w.w00 + a[i + 1] * w.w10 + a1[i] * w.w01 + a1[i + 1] * w.w11 + 32768) >> 16;
         if constexpr (Mode == BlendMode::Normal) {
-            pixel::store32(d, pixel::scale32(pixel::load32(d), 255 - shade) + (shade << 24));
+            // x * (256 - shade) / 256: one multiply per channel pair, exact at both ends.
+            const std::uint32_t texel = pixel::load32(d), keep = 256 - shade;
+            const std::uint32_t rb = (((texel & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu;
+            const std::uint32_t ga = (((texel >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u;
+            pixel::store32(d, (rb | ga) + (shade << 24));
         } else {
             pixel::store32(d, pixel::add32(shade << 24, pixel::load32(d)));
         }
@@ -308,6 +319,7 @@ PixelBox placeStamp(Image& surface, const PreparedStamp& stamp, double x, double
     const std::uint32_t fx = std::uint32_t(p0) & 255, fy = std::uint32_t(q0) & 255;
     const int ox = int(p0 >> 8), oy = int(q0 >> 8);
     PixelBox reached = PixelBox::none();
+    const ShadeWeights weights(fx, fy, tint.a);
     // Rows whose two taps lie inside the picture.
     const int j0 = std::max(box.y0, -oy), j1 = std::min(box.y1, m.height - 1 - oy);
     for (int j = j0; j < j1; ++j) {
@@ -329,7 +341,7 @@ PixelBox placeStamp(Image& surface, const PreparedStamp& stamp, double x, double
         if constexpr (Kind == TintKind::Shade) {
             shadeRow<Mode>(d + std::size_t(first) * 4,
                            stamp.alpha.data() + std::size_t(iy) * m.width + first + ox, m.width,
-                           last - first, fx, fy, tint.a);
+                           last - first, weights);
             continue;
         }
         for (int i = first; i < last; ++i) {
