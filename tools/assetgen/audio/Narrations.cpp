@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -35,7 +36,7 @@ Sound mono(const Sound& stereo) {
     return out;
 }
 
-Sound narrate(const Json& script, const Json& beds, const std::string& name) {
+Sound narrate(const Json& script, const Sound& bedLoop, const std::string& name) {
     std::vector<Sound> spoken;
     std::vector<double> starts;
     double end = 0.0;
@@ -59,7 +60,6 @@ Sound narrate(const Json& script, const Json& beds, const std::string& name) {
         mix(voice, spoken[i].left, static_cast<std::size_t>(starts[i] * voice.rate), 1.0, 0.0,
             false);
     }
-    const Sound bedLoop = mono(renderLoop(beds.at(script.at("bed").get<std::string>())));
     Sound bed = Sound::silence(total, false);
     for (std::size_t at = 0; at < bed.frames(); at += bedLoop.frames())
         mix(bed, bedLoop.left, at, script.at("bedGain"), 0.0, false);
@@ -78,12 +78,20 @@ void generateNarrations(const Context& context) {
         if (entry.path().extension() == ".json") scripts.push_back(entry.path());
     std::sort(scripts.begin(), scripts.end());
     if (scripts.empty()) throw std::runtime_error("no scripts in content/narrations");
-    std::vector<std::function<void()>> jobs;
+    std::vector<Json> parsed;
+    std::map<std::string, Sound> bedLoops;  // each bed is rendered once for all lessons
     for (const auto& path : scripts) {
-        jobs.push_back([&context, &beds, path] {
-            std::ifstream file(path);
-            const Json script = Json::parse(file);
-            const Sound sound = narrate(script, beds, path.stem().string());
+        std::ifstream file(path);
+        parsed.push_back(Json::parse(file));
+        const std::string bed = parsed.back().at("bed");
+        if (!bedLoops.count(bed)) bedLoops[bed] = mono(renderLoop(beds.at(bed)));
+    }
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        jobs.push_back([&, i] {
+            const Json& script = parsed[i];
+            const Sound sound = narrate(script, bedLoops.at(script.at("bed").get<std::string>()),
+                                        scripts[i].stem().string());
             encodeMp3(sound, context.out / script.at("output").get<std::string>(), 64);
         });
     }
