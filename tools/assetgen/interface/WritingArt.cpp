@@ -104,8 +104,10 @@ void buttons(const Context& context) {
 }
 
 void clockAndCounts(const Context& context) {
-    savePicture(context, "MainGame/timeSp.png", 64, 64,
-                [](cairo_t* cr, int w, int h) { drawClock(cr, w / 2.0, h / 2.0 + 4, 28); });
+    // Its centre stands 46 units above the clock text's baseline corner: small
+    // enough not to touch the 30-unit digits.
+    savePicture(context, "MainGame/timeSp.png", 52, 52,
+                [](cairo_t* cr, int w, int h) { drawClock(cr, w / 2.0, h / 2.0 + 3, 22); });
     for (int n = 1; n <= 20; ++n) {
         savePicture(context, "MainGame/number/" + std::to_string(n) + ".png", 180, 70,
                     [n](cairo_t* cr, int w, int h) {
