@@ -58,6 +58,9 @@ void panels(const Context& context) {
     });
     savePicture(context, "ScoreView/scoreBgS.png", 700, 450, [](cairo_t* cr, int w, int h) {
         paperPanel(cr, w, h, palette::vermilion, palette::paper, 51);
+        // The stars fill the middle; praise goes below them.
+        setSource(cr, palette::jadeDark);
+        drawTextCentred(cr, Font::Kai, 46, "你真棒！", w / 2.0, 330);
     });
     savePicture(context, "ScoreView/failure.png", 600, 400, [](cairo_t* cr, int w, int h) {
         paperPanel(cr, w, h, palette::inkSoft, {0.9, 0.9, 0.88}, 53);
