@@ -65,7 +65,7 @@ void panels(const Context& context) {
     savePicture(context, "ScoreView/failure.png", 600, 400, [](cairo_t* cr, int w, int h) {
         paperPanel(cr, w, h, palette::inkSoft, {0.9, 0.9, 0.88}, 53);
         // A small grey rain cloud: today it rained, tomorrow the sun comes out.
-        const double cx = w / 2.0, cy = 92;
+        const double cx = w / 2.0, cy = 80;
         for (const auto& puff :
              {std::array<double, 3>{-50, 10, 34}, {0, -12, 46}, {52, 8, 36}, {0, 20, 36}}) {
             cairo_arc(cr, cx + puff[0], cy + puff[1], puff[2], 0, 2 * M_PI);
@@ -76,14 +76,14 @@ void panels(const Context& context) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, 5);
         for (int i = 0; i < 5; ++i) {
-            const double x = cx - 60 + i * 30, y = cy + 62 + (i % 2) * 14;
+            const double x = cx - 60 + i * 30, y = cy + 50 + (i % 2) * 12;
             cairo_move_to(cr, x, y);
             cairo_line_to(cr, x - 6, y + 20);
         }
         cairo_stroke(cr);
         setSource(cr, palette::inkSoft);
         // The pulsing encouragement covers the lower half of the panel.
-        drawTextCentred(cr, Font::Kai, 44, "没关系，别灰心", w / 2.0, 196);
+        drawTextCentred(cr, Font::Kai, 44, "没关系，别灰心", w / 2.0, 206);
     });
 }
 
