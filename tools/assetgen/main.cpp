@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--print-character-table") {
             return assetgen::printCharacterTable(context);
         } else {
-            std::fprintf(stderr, "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table\n");
+            std::fprintf(
+                stderr,
+                "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table\n");
             return 2;
         }
     }
