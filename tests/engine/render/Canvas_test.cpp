@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -233,6 +234,97 @@ TEST_F(CanvasTest, ABatchDrawsExactlyWhatImmediateDrawingDoes) {
     batched.endBatch();
     EXPECT_EQ(batched.image().pixels, immediate.image().pixels);
     EXPECT_EQ(batched.drawnBounds(), immediate.drawnBounds());
+}
+
+// Alpha-weighted centre of the canvas's ink, in canvas units (y up).
+Vec2 inkCentre(const Canvas& canvas) {
+    double sum = 0, x = 0, y = 0;
+    for (int j = 0; j < canvas.height(); ++j) {
+        for (int i = 0; i < canvas.width(); ++i) {
+            const double a = pixelAt(canvas, i, j)[3];
+            sum += a, x += a * (i + 0.5), y += a * (canvas.height() - j - 0.5);
+        }
+    }
+    return {float(x / sum), float(y / sum)};
+}
+
+Image softDisc(int size) {
+    Image image(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f);
+            const auto a = std::uint8_t(std::clamp(size / 2.0f - d, 0.0f, 1.0f) * 255);
+            testing::setTexel(image, x, y, {a, a, a, a});
+        }
+    }
+    return image;
+}
+
+TEST_F(CanvasTest, RotatedStampsLandWithSubPixelAccuracy) {
+    RefPtr<Texture> brush = Texture::create(softDisc(16));
+    const Image& picture = brush->image();
+    for (const Vec2 at : {Vec2(10, 10), Vec2(10.25f, 9.5f), Vec2(11.75f, 10.5f)}) {
+        for (const int degrees : {0, 33, 90, 271}) {
+            // A stamp as a brush node draws it: anchored at its centre, scaled 0.6.
+            const Affine map = Affine::translation(at.x, at.y) *
+                               Affine::rotation(-degrees * std::numbers::pi_v<float> / 180) *
+                               Affine::scaling(0.6f, 0.6f) * Affine::translation(-8, -8);
+            Canvas viaTexture(24, 24), viaImage(24, 24);
+            viaTexture.drawTexture(*brush, {0, 0, 16, 16}, map, {0, 0, 0, 1});
+            viaImage.drawImage(picture, false, {0, 0, 16, 16}, map, {0, 0, 0, 1});
+            const Vec2 centre = inkCentre(viaTexture);
+            EXPECT_NEAR(centre.x, at.x, 0.05) << degrees;
+            EXPECT_NEAR(centre.y, at.y, 0.05) << degrees;
+            // The prepared copy, filtered twice, covers what direct sampling does.
+            double prepared = 0, direct = 0;
+            for (std::size_t k = 3; k < viaImage.image().pixels.size(); k += 4) {
+                prepared += viaTexture.image().pixels[k], direct += viaImage.image().pixels[k];
+            }
+            EXPECT_NEAR(prepared / direct, 1.0, 0.03) << degrees;
+        }
+    }
+}
+
+TEST_F(CanvasTest, StampsRespectTheClip) {
+    RefPtr<Texture> brush = Texture::create(softDisc(16));
+    Canvas canvas(24, 24);
+    canvas.setClip({0, 0, 12, 24});  // the left half
+    canvas.drawTexture(
+        *brush, {0, 0, 16, 16},
+        Affine::translation(12.3f, 12) * Affine::rotation(0.5f) * Affine::translation(-8, -8),
+        {0, 0, 0, 0.5f});
+    for (int j = 0; j < 24; ++j) {
+        for (int i = 12; i < 24; ++i) ASSERT_EQ(pixelAt(canvas, i, j)[3], 0) << i << "," << j;
+    }
+    EXPECT_GT(pixelAt(canvas, 10, 12)[3], 100);
+}
+
+// The bytes of a small scene that uses every drawing path. Integer arithmetic
+// makes them the same on every host; a change of the compositor's rounding
+// shows here first (and the value below must then be updated knowingly).
+TEST_F(CanvasTest, ASmallSceneHasTheSameBytesEverywhere) {
+    RefPtr<Texture> brush = Texture::create(softDisc(16));
+    RefPtr<Texture> picture = Texture::create(gradient(6, 5));
+    Canvas canvas(32, 32);
+    canvas.clear({250, 240, 220, 255});
+    canvas.drawTexture(*picture, {0, 0, 6, 5}, Affine::translation(2, 3), kWhite);
+    canvas.drawTexture(*picture, {0, 0, 6, 5}, Affine::translation(10.5f, 3.25f),
+                       {0.5f, 0.25f, 0, 0.5f});
+    canvas.drawTexture(
+        *picture, {1, 1, 4, 3},
+        Affine::translation(20, 20) * Affine::rotation(0.7f) * Affine::scaling(1.7f, 0.8f), kWhite,
+        BlendMode::Additive);
+    for (int k = 0; k < 20; ++k) {
+        canvas.drawTexture(*brush, {0, 0, 16, 16},
+                           Affine::translation(4 + k * 1.3f, 16 + k * 0.4f) *
+                               Affine::rotation(float(k * 37 % 360) * 0.01745f) *
+                               Affine::scaling(0.6f, 0.6f) * Affine::translation(-8, -8),
+                           {0, 0, 0, 80 / 255.0f});
+    }
+    canvas.fillRect(Affine::identity(), {32, 32}, {0, 0, 0, 125 / 255.0f});
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const std::uint8_t byte : canvas.image().pixels) hash = (hash ^ byte) * 1099511628211ull;
+    EXPECT_EQ(hash, 8462157127081184773u);
 }
 
 }  // namespace
