@@ -40,7 +40,7 @@ bool HeadlessHost::launch(const AppEntries& entries) {
         log::error("HEADLESS", "launch needs both native entries");
         return false;
     }
-    entries.load();
+    entries.load(this);
     entries.startRenderer(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height));
     return true;
 }

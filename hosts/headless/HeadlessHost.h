@@ -23,11 +23,11 @@
 namespace engine::headless {
 
 // The game's native entries, as the host activity of a phone calls them:
-// the library load entry (returns the host interface version) and the
-// renderer start entry with the surface size in pixels. The app provides
-// them; the host only calls them.
+// the library load entry (given the host's opaque handle; returns the host
+// interface version) and the renderer start entry with the surface size in
+// pixels. The app provides them; the host only calls them.
 struct AppEntries {
-    int (*load)() = nullptr;
+    int (*load)(void* hostHandle) = nullptr;
     void (*startRenderer)(int widthPixels, int heightPixels) = nullptr;
 };
 
@@ -49,8 +49,9 @@ public:
     double now() const override;
     void present(const Image& frame) override;
 
-    // Starts the game through its native entries (load, then renderer start
-    // with the frame size). False when an entry is missing.
+    // Starts the game through its native entries (load with this host as the
+    // handle, then renderer start with the frame size). False when an entry
+    // is missing.
     bool launch(const AppEntries& entries);
     // Runs `scene` (engine tests without an app).
     void runScene(Scene* scene);

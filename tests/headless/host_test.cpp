@@ -133,8 +133,8 @@ TEST(HeadlessHost, LaunchCallsTheNativeEntriesInOrder) {
     HeadlessHost host(DeviceProfile::Android, {1280, 720});
     entryCalls.clear();
     const AppEntries entries{
-        [] {
-            entryCalls.push_back("load");
+        [](void* handle) {
+            entryCalls.push_back(handle ? "load" : "load without a handle");
             return 0x00010004;
         },
         [](int w, int h) {

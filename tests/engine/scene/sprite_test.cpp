@@ -133,6 +133,37 @@ TEST(Sprite, RotatedFramesAreTurnedBackUpright) {
     }
 }
 
+TEST(Sprite, FlipsMirrorThePictureInPlace) {
+    HeadlessHost host;
+    Image pair(2, 2);
+    put(pair, 0, 0, kRed);
+    put(pair, 1, 0, kGreen);
+    put(pair, 0, 1, kBlue);
+    put(pair, 1, 1, kWhite);
+    Sprite* sprite = Sprite::createWithTexture(Texture::create(pair, "pair"));
+    sprite->setFlipX(true);
+    Image out = drawAtOrigin(sprite, 2, 2);
+    EXPECT_EQ(at(out, 0, 0), kGreen);
+    EXPECT_EQ(at(out, 1, 1), kBlue);
+    sprite->setFlipX(false);
+    sprite->setFlipY(true);
+    out = drawAtOrigin(sprite, 2, 2);
+    EXPECT_EQ(at(out, 0, 0), kBlue);
+    EXPECT_EQ(at(out, 1, 1), kGreen);
+}
+
+TEST(Sprite, FramesByNameComeFromTheFrameCache) {
+    HeadlessHost host;
+    Texture* atlas = Texture::create(Image(6, 3), "StartView/atlas.png");
+    SpriteFrameCache::instance().addSpriteFrame(
+        SpriteFrame::create(atlas, {3, 0, 3, 3}, false, {}, {3, 3}), "rightYu1.png");
+    Sprite* fish = Sprite::createWithSpriteFrameName("rightYu1.png");
+    EXPECT_EQ(fish->picture(), "rightYu1.png");
+    EXPECT_EQ(fish->getTexture(), atlas);
+    EXPECT_EQ(fish->getTextureRect(), Rect(3, 0, 3, 3));
+    EXPECT_EQ(host.findByPicture("rightYu1.png"), nullptr) << "not on the stage";
+}
+
 TEST(Sprite, TintIsColourTimesOpacityPremultiplied) {
     HeadlessHost host;
     Image white(1, 1);
