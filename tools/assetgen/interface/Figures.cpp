@@ -184,6 +184,19 @@ void drawRabbit(cairo_t* cr, double height, const RabbitPose& pose) {
     paint(fur);
     ellipse(0, -62, 21, 18);
     paint(fur);
+    if (pose.happy) {  // the red bow of the score screen's rabbit
+        for (int side : {-1, 1}) {
+            cairo_move_to(cr, 0, -45 * u);
+            cairo_line_to(cr, side * 10 * u, -50 * u);
+            cairo_line_to(cr, side * 10 * u, -40 * u);
+            cairo_close_path(cr);
+        }
+        setSource(cr, palette::vermilion);
+        cairo_fill(cr);
+        ellipse(0, -45, 3, 3);
+        setSource(cr, palette::vermilionDark);
+        cairo_fill(cr);
+    }
     // Face: blushing cheeks, eyes, nose, mouth.
     ellipse(-12, -56, 4.5, 3);
     setSource(cr, mix(palette::vermilion, palette::white, 0.45), 0.7);
