@@ -1,6 +1,7 @@
 #include "engine/render/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include "tests/engine/render/TestPictures.h"
 
@@ -75,6 +76,28 @@ TEST(ImageCodecTest, BrokenBytesFailWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         EXPECT_TRUE(decoded.empty()) << c.name;
     }
+}
+
+TEST(ImageCodecTest, DecodesJpegAsOpaque) {
+    // An 8 x 8 block of one colour survives JPEG's rounding to within a few units.
+    std::vector<std::uint8_t> rgb(8 * 8 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 50;
+    std::vector<std::uint8_t> jpeg;
+    const auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpeg, 8, 8, 3, rgb.data(), 95));
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(jpeg, decoded, error)) << error;
+    ASSERT_EQ(decoded.width, 8);
+    const Texel t = texelAt(decoded, 4, 4);
+    EXPECT_NEAR(t[0], 200, 4);
+    EXPECT_NEAR(t[1], 100, 4);
+    EXPECT_NEAR(t[2], 50, 4);
+    EXPECT_EQ(t[3], 255);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/render/Canvas.h"
 #include "engine/render/Font.h"
 #include "tests/engine/render/TempResources.h"
@@ -135,6 +137,31 @@ TEST_F(LabelTest, SetStringResizesAndColourTintsTheInk) {
         }
     }
     EXPECT_TRUE(solidInk);
+}
+
+TEST_F(LabelTest, FontsInTheResourceTreeComeFirst) {
+    // A Latin-only font shipped as the default: Chinese then comes from the fallback.
+    std::vector<std::uint8_t> latin;
+    std::string error;
+    {
+        std::FILE* file =
+            std::fopen("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "rb");
+        ASSERT_NE(file, nullptr);
+        std::uint8_t buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            latin.insert(latin.end(), buffer, buffer + got);
+        }
+        std::fclose(file);
+    }
+    resources_.write("fonts/kai.ttf", latin);
+    FontRegistry::instance().clear();
+    const Font* shipped = FontRegistry::instance().font("");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_FALSE(shipped->hasGlyph(U'字'));
+    EXPECT_EQ(FontRegistry::instance().font("Unknown Font"), shipped);
+    RefPtr<Label> label = Label::create("字", "", 30);
+    EXPECT_EQ(label->lines(), std::vector<std::string>{"字"});
+    FontRegistry::instance().clear();  // later tests read the system fonts again
 }
 
 }  // namespace
