@@ -159,8 +159,8 @@ TEST_F(LabelTest, FontsInTheResourceTreeComeFirst) {
     ASSERT_NE(shipped, nullptr);
     EXPECT_FALSE(shipped->hasGlyph(U'字'));
     EXPECT_EQ(FontRegistry::instance().font("Unknown Font"), shipped);
-    RefPtr<Label> label = Label::create("字", "", 30);
-    EXPECT_EQ(label->lines(), std::vector<std::string>{"字"});
+    // Its fallback (the Latin font) lacks it too: left out, never a box.
+    EXPECT_EQ(Label::create("A字", "", 30)->lines(), std::vector<std::string>{"A"});
     FontRegistry::instance().clear();  // later tests read the system fonts again
 }
 
