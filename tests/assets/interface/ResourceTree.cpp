@@ -1,8 +1,10 @@
 #include "ResourceTree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -99,7 +101,14 @@ std::optional<double> mp3Seconds(const std::string& bytes) {
     return seconds;
 }
 
-std::optional<double> wavSeconds(const std::string& bytes) {
+namespace {
+
+struct WavData {
+    std::uint32_t byteRate = 0;
+    std::size_t offset = 0, size = 0;
+};
+
+std::optional<WavData> wavData(const std::string& bytes) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return std::nullopt;
     std::uint32_t byteRate = 0;
@@ -112,11 +121,30 @@ std::optional<double> wavSeconds(const std::string& bytes) {
             byteRate = littleEndian(bytes, at + 16, 4);
         } else if (id == "data") {
             if (byteRate == 0 || at + 8 + size > bytes.size()) return std::nullopt;
-            return static_cast<double>(size) / byteRate;
+            return WavData{byteRate, at + 8, size};
         }
         at += 8 + size + (size & 1);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> wavSeconds(const std::string& bytes) {
+    const auto data = wavData(bytes);
+    if (!data) return std::nullopt;
+    return static_cast<double>(data->size) / data->byteRate;
+}
+
+std::optional<double> wavPeak(const std::string& bytes) {
+    const auto data = wavData(bytes);
+    if (!data) return std::nullopt;
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < data->size; i += 2) {
+        const auto sample = static_cast<std::int16_t>(littleEndian(bytes, data->offset + i, 2));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest / 32768.0;
 }
 
 std::optional<AtlasInfo> readAtlas(const std::string& plistName, std::string& error) {

@@ -27,6 +27,8 @@ std::optional<double> mp3Seconds(const std::string& bytes);
 
 // Seconds of a 16-bit PCM WAV file; empty when it is not one.
 std::optional<double> wavSeconds(const std::string& bytes);
+// The loudest sample of a 16-bit PCM WAV file, 0..1; empty when it is not one.
+std::optional<double> wavPeak(const std::string& bytes);
 
 struct AtlasFrameInfo {
     int x = 0, y = 0, width = 0, height = 0;

@@ -32,7 +32,7 @@ TEST(ResourceTree, Mp3WithLostSyncOrNoFramesIsRejected) {
     EXPECT_FALSE(mp3Seconds("RIFF....WAVE"));
 }
 
-TEST(ResourceTree, WavLengthFromItsDataChunk) {
+TEST(ResourceTree, WavLengthAndPeakFromItsDataChunk) {
     auto u32 = [](unsigned v) {
         return std::string{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff),
                            char(v >> 24)};
@@ -40,10 +40,13 @@ TEST(ResourceTree, WavLengthFromItsDataChunk) {
     const unsigned rate = 8000, bytes = 8000;  // half a second of mono 16-bit
     std::string wav = "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16);
     wav += std::string{1, 0, 1, 0} + u32(rate) + u32(rate * 2) + std::string{2, 0, 16, 0};
-    wav += "data" + u32(bytes) + std::string(bytes, '\0');
+    std::string samples(bytes, '\0');
+    samples[11] = char(0xc0);  // sample 5 is -16384: half the full scale
+    wav += "data" + u32(bytes) + samples;
     const auto seconds = wavSeconds(wav);
     ASSERT_TRUE(seconds);
     EXPECT_DOUBLE_EQ(*seconds, 0.5);
+    EXPECT_DOUBLE_EQ(wavPeak(wav).value_or(0), 0.5);
     EXPECT_FALSE(wavSeconds(wav.substr(0, wav.size() - 10)));  // data chunk cut short
 }
 

@@ -232,6 +232,13 @@ TEST(Manifest, SoundsPlayForTheirPurpose) {
         EXPECT_GE(*seconds, e.minSeconds) << e.name;
         EXPECT_LE(*seconds, e.maxSeconds) << e.name;
     }
+    // The voices really speak: a silent file would have the right length too.
+    for (const char* voice : {"Music/effect_4.wav", "Music/effect_9.wav", "Music/effect_14.wav"}) {
+        const auto peak = wavPeak(readResource(voice).value_or(""));
+        ASSERT_TRUE(peak) << voice;
+        EXPECT_GT(*peak, 0.3) << voice;
+        EXPECT_LT(*peak, 1.0) << voice << " clips";
+    }
 }
 
 // A lesson shows its whole character only if its narration is still playing at
