@@ -1,5 +1,8 @@
 #include "engine/scene/TileMap.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/TextureCache.h"
@@ -71,6 +74,16 @@ TileLayer* TileLayer::create(TmxLayer layer, Size tileSize, Pictures pictures) {
     made->layer_ = std::move(layer);
     made->tileSize_ = tileSize;
     made->pictures_ = std::move(pictures);
+    // How far a picture can stick out of its cell: its size and offset.
+    if (made->pictures_) {
+        for (const TilesetPictures& set : *made->pictures_) {
+            for (const TilePicture& picture : set.tiles) {
+                made->reach_ = std::max(
+                    made->reach_, std::max(picture.rect.size.width, picture.rect.size.height) +
+                                      std::abs(picture.shift.x) + std::abs(picture.shift.y));
+            }
+        }
+    }
     made->setContentSize(
         {made->layer_.width * tileSize.width, made->layer_.height * tileSize.height});
     made->setVisible(made->layer_.visible);
@@ -104,11 +117,24 @@ void TileLayer::draw(Canvas& canvas, const Affine& nodeToCanvas) {
     const Color3B c = getDisplayedColor();
     const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
     const Rect bounds(0, 0, float(canvas.width()), float(canvas.height()));
+    if (nodeToCanvas.determinant() == 0) return;
+    // Only the cells whose pictures can reach the canvas are visited, so a
+    // big map scrolled mostly off screen costs what is on screen.
+    const Rect visible = nodeToCanvas.inverse().applyToRect(bounds);
     const float layerHeight = layer_.height * tileSize_.height;
-    for (int row = 0; row < layer_.height; ++row) {
+    const auto cell = [](float at, float side, int count) {
+        return static_cast<int>(std::clamp(std::floor(at / side), 0.0f, float(count - 1)));
+    };
+    const int firstColumn = cell(visible.minX() - reach_, tileSize_.width, layer_.width);
+    const int lastColumn = cell(visible.maxX() + reach_, tileSize_.width, layer_.width);
+    const int firstRow =
+        cell(layerHeight - visible.maxY() - reach_, tileSize_.height, layer_.height);
+    const int lastRow =
+        cell(layerHeight - visible.minY() + reach_, tileSize_.height, layer_.height);
+    for (int row = firstRow; row <= lastRow; ++row) {
         // Rows are stored from the top; the node's y runs up from the bottom.
         const float cellBottom = layerHeight - (row + 1) * tileSize_.height;
-        for (int column = 0; column < layer_.width; ++column) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             const std::size_t index = static_cast<std::size_t>(row) * layer_.width + column;
             const std::uint32_t gid = layer_.gids[index];
             if (gid == 0) continue;

@@ -74,6 +74,7 @@ private:
     Size tileSize_;
     // Shared by the map's layers; a layer kept after its map still draws.
     Pictures pictures_;
+    float reach_ = 0;  // units a picture may extend beyond its cell
 };
 
 class TileMap : public Node {

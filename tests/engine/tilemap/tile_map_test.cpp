@@ -93,6 +93,25 @@ TEST_F(TileMapTest, DrawsEachTileFromItsPlaceInTheTileset) {
     EXPECT_EQ(at(canvas, 0, 0), kClear);
 }
 
+TEST_F(TileMapTest, APartlyVisibleMapDrawsItsVisibleEdges) {
+    TileMap* map = TileMap::create("grid.tmx");
+    ASSERT_NE(map, nullptr);
+    // Shifted left and down by 5 units in an 8x8 canvas: only the right
+    // column's last three texels and the top row's three lowest stay on it.
+    Canvas canvas(8, 8);
+    canvas.clear({0, 0, 0, 0});
+    map->visit(canvas, Affine::translation(-5, -5));
+    EXPECT_EQ(at(canvas, 0, 5), kBlue);    // tile 2, column 1 of its top half
+    EXPECT_EQ(at(canvas, 2, 7), kYellow);  // tile 2, bottom half
+    EXPECT_EQ(at(canvas, 3, 7), kClear);   // past the map's right edge
+    EXPECT_EQ(at(canvas, 0, 4), kClear);   // above the map's top edge
+    canvas.clear({0, 0, 0, 0});
+    map->visit(canvas, Affine::translation(100, 100));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(at(canvas, x, y), kClear);
+    }
+}
+
 TEST_F(TileMapTest, FlippedTilesAreMirroredAndTransposed) {
     TileMap* map = TileMap::create("flips.tmx");
     ASSERT_NE(map, nullptr);
