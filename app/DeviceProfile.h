@@ -1,0 +1,7 @@
+#pragma once
+// The device profile as the game reads it: design size, first screen and a
+// few tolerances and positions depend on it. A platform that is none of the
+// three (a desktop window, a web page) runs as Android.
+enum class DeviceProfile { Android, iPhone, iPad };
+
+DeviceProfile deviceProfile();

@@ -1,0 +1,246 @@
+#include "hosts/headless/cli/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/headless/GameLaunch.h"
+
+namespace engine::headless {
+namespace {
+
+std::vector<std::string> words(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+bool parseNumber(std::string_view text, float& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parsePoint(std::string_view text, Vec2& point) {
+    const std::size_t comma = text.find(',');
+    return comma != std::string_view::npos && parseNumber(text.substr(0, comma), point.x) &&
+           parseNumber(text.substr(comma + 1), point.y);
+}
+
+// "1.5s" or "30f".
+bool parseDuration(std::string_view text, int& frames) {
+    if (text.size() < 2) return false;
+    float amount = 0;
+    if (!parseNumber(text.substr(0, text.size() - 1), amount) || amount < 0) return false;
+    if (text.back() == 'f' && amount == std::floor(amount)) {
+        frames = static_cast<int>(amount);
+        return true;
+    }
+    if (text.back() == 's') {
+        frames = static_cast<int>(std::lround(amount / HeadlessHost::kFrameSeconds));
+        return true;
+    }
+    return false;
+}
+
+// A plain file name with the given extension: outputs stay in the out folder.
+bool isOutputName(const std::string& name, std::string_view extension) {
+    return name.size() > extension.size() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name != ".." &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+// One line's step, or an error message without the line prefix.
+bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error) {
+    const std::string& verb = w[0];
+    if (verb == "wait") {
+        WaitStep wait;
+        if (w.size() != 2 || !parseDuration(w[1], wait.frames)) {
+            error = "expected 'wait <seconds>s' or 'wait <frames>f'";
+            return false;
+        }
+        step = wait;
+        return true;
+    }
+    if (verb == "tap") {
+        if (w.size() != 2) {
+            error = "expected 'tap <picture>' or 'tap <x>,<y>'";
+            return false;
+        }
+        Vec2 point;
+        if (parsePoint(w[1], point)) {
+            step = TapPointStep{point};
+        } else {
+            step = TapPictureStep{w[1]};
+        }
+        return true;
+    }
+    if (verb == "drag") {
+        DragStep drag;
+        std::size_t end = w.size();
+        if (end >= 3 && w[end - 2] == "speed") {
+            if (!parseNumber(w[end - 1], drag.speed) || drag.speed <= 0) {
+                error = "speed must be a positive number";
+                return false;
+            }
+            end -= 2;
+        }
+        for (std::size_t i = 1; i < end; ++i) {
+            Vec2 point;
+            if (!parsePoint(w[i], point)) {
+                error = "'" + w[i] + "' is not a point <x>,<y>";
+                return false;
+            }
+            drag.points.push_back(point);
+        }
+        if (drag.points.size() < 2) {
+            error = "a drag needs at least two points";
+            return false;
+        }
+        step = drag;
+        return true;
+    }
+    if (verb == "screenshot" || verb == "dump") {
+        const bool shot = verb == "screenshot";
+        const char* extension = shot ? ".png" : ".json";
+        if (w.size() != 2 || !isOutputName(w[1], extension)) {
+            error = "expected '" + verb + " NAME" + extension + "' (a file name, no folders)";
+            return false;
+        }
+        if (shot) {
+            step = ScreenshotStep{w[1]};
+        } else {
+            step = DumpStep{w[1]};
+        }
+        return true;
+    }
+    error = "unknown step '" + verb + "'";
+    return false;
+}
+
+std::string escapeJson(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\u%04x", c);
+                    out += code;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string audioJson() {
+    SimulatedAudioBackend& audio = simulatedAudio();
+    std::ostringstream out;
+    out << "{\"music\":\"" << escapeJson(audio.musicPath())
+        << "\",\"musicPlaying\":" << (audio.isMusicPlaying() ? "true" : "false")
+        << ",\"musicPaused\":" << (audio.isMusicPaused() ? "true" : "false")
+        << ",\"musicPosition\":" << audio.musicPosition()
+        << ",\"musicVolume\":" << audio.musicVolume() << ",\"effectsPlaying\":[";
+    const std::vector<unsigned> effects = audio.playingEffects();
+    for (std::size_t i = 0; i < effects.size(); ++i) out << (i ? "," : "") << effects[i];
+    out << "],\"log\":[";
+    const std::vector<AudioEvent>& log = audio.log();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const AudioEvent& e = log[i];
+        out << (i ? "," : "") << "{\"time\":" << e.time << ",\"call\":\"" << escapeJson(e.call)
+            << "\",\"path\":\"" << escapeJson(e.path) << "\",\"ok\":" << (e.ok ? "true" : "false")
+            << "}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+bool runStep(HeadlessHost& host, const Step& step, const std::string& outDir, std::string& error) {
+    if (const auto* wait = std::get_if<WaitStep>(&step)) {
+        host.step(wait->frames);
+    } else if (const auto* tap = std::get_if<TapPictureStep>(&step)) {
+        Node* node = host.findByPicture(tap->picture);
+        if (!node || !isShown(node)) {
+            error = "nothing on screen shows '" + tap->picture + "'";
+            return false;
+        }
+        host.tapNode(node);
+    } else if (const auto* point = std::get_if<TapPointStep>(&step)) {
+        host.tap(point->point);
+    } else if (const auto* drag = std::get_if<DragStep>(&step)) {
+        host.drag(drag->points, drag->speed);
+    } else if (const auto* shot = std::get_if<ScreenshotStep>(&step)) {
+        if (!host.saveFramebuffer(outDir + "/" + shot->file)) {
+            error = "cannot write '" + outDir + "/" + shot->file + "'";
+            return false;
+        }
+    } else if (const auto* dump = std::get_if<DumpStep>(&step)) {
+        std::ofstream file(outDir + "/" + dump->file, std::ios::binary);
+        file << dumpGameState(host) << '\n';
+        if (!file) {
+            error = "cannot write '" + outDir + "/" + dump->file + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& steps,
+                 std::string& error) {
+    steps.clear();
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        ScriptLine parsed{number, {}};
+        std::string why;
+        if (!parseStep(w, parsed.step, why)) {
+            error = name + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        steps.push_back(std::move(parsed));
+    }
+    return true;
+}
+
+std::string dumpGameState(const HeadlessHost& host) {
+    return "{\"scene\":" + host.dumpJson() + ",\"audio\":" + audioJson() + "}";
+}
+
+bool runScript(HeadlessHost& host, const std::vector<ScriptLine>& steps, const std::string& name,
+               const std::string& outDir, std::string& error) {
+    for (const ScriptLine& line : steps) {
+        std::string why;
+        if (!runStep(host, line.step, outDir, why)) {
+            error = name + ":" + std::to_string(line.number) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine::headless
