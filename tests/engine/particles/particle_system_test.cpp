@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -96,6 +98,28 @@ TEST_F(ParticleSystemTest, AFireworkBurstsOnceThenFallsAndEnds) {
     run(*system, 1.2f);  // longest life: 1.8 s
     EXPECT_EQ(system->particleCount(), 0u);
     EXPECT_EQ(system->getParent(), nullptr);
+}
+
+TEST_F(ParticleSystemTest, OnStageTheFrameLoopRunsItAndTakesItOffWhenDone) {
+    Director& director = Director::instance();
+    director.reset();
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    director.mainLoop(kFrame);
+    RefPtr<ParticleSystem> system = ParticleSystem::createWithDefinition(explodingRing());
+    system->setAutoRemoveOnFinish(true);
+    scene->addChild(system.get());
+    for (int i = 0; i < 30; ++i) director.mainLoop(kFrame);
+    EXPECT_EQ(system->particleCount(), 120u);
+    director.pause();  // a paused engine holds its effects still
+    const Vec2 held = system->particles()[0].position;
+    for (int i = 0; i < 30; ++i) director.mainLoop(kFrame);
+    EXPECT_EQ(system->particles()[0].position, held);
+    director.resume();
+    for (int i = 0; i < 40; ++i) director.mainLoop(kFrame);
+    EXPECT_EQ(system->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    director.reset();
 }
 
 TEST_F(ParticleSystemTest, AnExplodingRingWidensEvenlyInEveryDirection) {
