@@ -205,7 +205,7 @@ void softBrush(const Context& context, const char* path, int size, Rgb colour) {
         const int stops = 8;
         for (int i = 0; i <= stops; ++i) {
             const double t = static_cast<double>(i) / stops;
-            const double alpha = std::pow(std::cos(t * M_PI / 2), 2.2);
+            const double alpha = std::pow(std::cos(t * M_PI / 2), 4.0);
             cairo_pattern_add_color_stop_rgba(falloff, t, colour.r, colour.g, colour.b, alpha);
         }
         cairo_set_source(cr, falloff);
