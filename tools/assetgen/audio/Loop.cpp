@@ -10,6 +10,19 @@
 #include "audio/Score.h"
 
 namespace assetgen::audio {
+namespace {
+
+// How hard a note is played: a player leans on the first beat of a bar, less
+// on the others, and never plays two notes quite alike. The small variation
+// comes from the step number, so the loop stays the same on every run.
+double accent(int step, int stepsPerBar) {
+    const int inBar = step % stepsPerBar;
+    const double beat = inBar == 0 ? 1.0 : inBar % 2 == 0 ? 0.9 : 0.8;
+    const unsigned hash = static_cast<unsigned>(step) * 2654435761u;
+    return beat * (0.92 + 0.08 * static_cast<double>(hash >> 24) / 255.0);
+}
+
+}  // namespace
 
 Sound renderLoop(const nlohmann::json& track) {
     const double bpm = track.at("bpm");
@@ -40,7 +53,8 @@ Sound renderLoop(const nlohmann::json& track) {
                 const int step = repeat * partSteps + note.step;
                 const auto offset =
                     static_cast<std::size_t>(std::llround(step * stepSeconds * loop.rate));
-                mix(loop, samples, offset, part.at("gain"), part.value("pan", 0.0), true);
+                const double gain = part.at("gain").get<double>() * accent(step, stepsPerBar);
+                mix(loop, samples, offset, gain, part.value("pan", 0.0), true);
             }
         }
     }
