@@ -24,12 +24,22 @@ void InstantAction::advance(double) {
     perform();
 }
 
-CallFunc* CallFunc::create(Ref* holder, std::function<void()> fn) {
-    return autoreleased(new CallFunc(holder, std::move(fn)));
+CallFunc* CallFunc::create(Ref* target, std::function<void()> fn) {
+    return autoreleased(new CallFunc(target, std::move(fn)));
+}
+
+FiniteTimeAction* CallFunc::reverse() const {
+    auto* copy = new CallFunc(nullptr, fn_);
+    copy->target_ = target_;
+    copy->hasTarget_ = hasTarget_;
+    return autoreleased(copy);
 }
 
 void CallFunc::perform() {
-    if (fn_) fn_();
+    if (!fn_ || (hasTarget_ && !target_.get())) return;
+    // The call may drop the target's last holder; it must outlive the call.
+    RefPtr<Ref> keep(target_.get());
+    fn_();
 }
 
 Show* Show::create() { return autoreleased(new Show()); }

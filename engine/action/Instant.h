@@ -23,8 +23,9 @@ private:
     bool performed_ = false;
 };
 
-// Calls a member function of a target object (retained until the action is
-// released, so the call never reaches a destroyed object), or a function.
+// Calls a member function of a target object, or a function tied to one.
+// The target is not retained (so a screen named by its child's action does
+// not keep itself alive); when it is gone by then, nothing is called.
 class CallFunc : public InstantAction {
 public:
     // `fn` may be a member of a base class of the target's.
@@ -34,16 +35,18 @@ public:
         static_assert(std::is_base_of_v<Ref, T>, "the target is an engine object");
         return create(target, [target, fn] { (target->*fn)(); });
     }
-    // `holder` (may be null) is retained for as long as the action lives.
-    static CallFunc* create(Ref* holder, std::function<void()> fn);
-    FiniteTimeAction* reverse() const override { return create(holder_.get(), fn_); }
+    // `fn` runs if `target` still lives then (a null target: always).
+    static CallFunc* create(Ref* target, std::function<void()> fn);
+    FiniteTimeAction* reverse() const override;
 
 protected:
-    CallFunc(Ref* holder, std::function<void()> fn) : holder_(holder), fn_(std::move(fn)) {}
+    CallFunc(Ref* target, std::function<void()> fn)
+        : target_(target), hasTarget_(target != nullptr), fn_(std::move(fn)) {}
     void perform() override;
 
 private:
-    RefPtr<Ref> holder_;
+    WeakRef<Ref> target_;
+    bool hasTarget_;
     std::function<void()> fn_;
 };
 

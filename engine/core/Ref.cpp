@@ -4,7 +4,14 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+    if (weak_ && --weak_->holders == 0) delete weak_;
+}
+
+WeakLink* Ref::weakLink() {
+    if (!weak_) weak_ = new WeakLink();
+    return weak_;
+}
 
 void Ref::retain() {
     assert(count_ > 0 && "retain of a destroyed object");
@@ -13,7 +20,10 @@ void Ref::retain() {
 
 void Ref::release() {
     assert(count_ > 0 && "release of a destroyed object");
-    if (--count_ == 0) delete this;
+    if (--count_ > 0) return;
+    // Weak references read null from here on, also during the destructors.
+    if (weak_) weak_->alive = false;
+    delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -26,9 +36,7 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) {
-    objects_.push_back(object);
-}
+void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
 
 void AutoreleasePool::drain() {
     // Releasing can destroy objects whose destructors autorelease others;

@@ -11,6 +11,13 @@
 
 namespace engine {
 
+// Shared between an object and its weak references: tells them whether the
+// object still lives. Freed when the object and all weak references are gone.
+struct WeakLink {
+    bool alive = true;
+    unsigned holders = 1;  // the object itself plus each WeakRef
+};
+
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -23,12 +30,16 @@ public:
     Ref* autorelease();
     unsigned referenceCount() const { return count_; }
 
+    // The link weak references share (made on first use).
+    WeakLink* weakLink();
+
 protected:
     Ref() = default;
     virtual ~Ref();
 
 private:
     unsigned count_ = 1;
+    WeakLink* weak_ = nullptr;
 };
 
 // Objects whose release is deferred to the end of the current frame.
@@ -86,6 +97,39 @@ public:
 
 private:
     T* object_ = nullptr;
+};
+
+// A reference that does not keep its object alive and reads as null once the
+// object is being destroyed. For callbacks whose target may go first (a
+// screen named by an action of one of its children) without forming a cycle.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* object) : object_(object), link_(object ? object->weakLink() : nullptr) {
+        if (link_) ++link_->holders;
+    }
+    WeakRef(const WeakRef& other) : object_(other.object_), link_(other.link_) {
+        if (link_) ++link_->holders;
+    }
+    WeakRef& operator=(const WeakRef& other) {
+        WeakRef(other).swap(*this);
+        return *this;
+    }
+    ~WeakRef() {
+        if (link_ && --link_->holders == 0) delete link_;
+    }
+    void swap(WeakRef& other) noexcept {
+        std::swap(object_, other.object_);
+        std::swap(link_, other.link_);
+    }
+
+    // The object, or null when it is gone (or was never set).
+    T* get() const { return link_ && link_->alive ? object_ : nullptr; }
+
+private:
+    T* object_ = nullptr;
+    WeakLink* link_ = nullptr;
 };
 
 }  // namespace engine

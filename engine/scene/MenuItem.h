@@ -1,7 +1,8 @@
 #pragma once
 // Buttons. An item calls back when activated (a tap that starts and ends on
 // it); its callback is a member function of a target that is not retained
-// (the target is the screen that owns the menu). Items are anchored at their
+// (the target is the screen that owns the menu) and is skipped once the
+// target is gone. Items are anchored at their
 // centre and cascade their opacity and colour into their pictures.
 #include <functional>
 #include <string>
@@ -31,14 +32,18 @@ public:
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
         static_assert(std::is_base_of_v<Ref, S>, "the sender is an engine object");
         if (!target || !fn) return setCallback({});
-        setCallback([target, fn](Ref* sender) { (target->*fn)(dynamic_cast<S*>(sender)); });
+        setCallback([weak = WeakRef<T>(target), fn](Ref* sender) {
+            if (T* t = weak.get()) (t->*fn)(dynamic_cast<S*>(sender));
+        });
     }
     template <class T, class C>
     void setTarget(T* target, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>, "the callback is a member of the target");
         static_assert(std::is_base_of_v<Ref, T>, "callbacks are members of engine objects");
         if (!target || !fn) return setCallback({});
-        setCallback([target, fn](Ref*) { (target->*fn)(); });
+        setCallback([weak = WeakRef<T>(target), fn](Ref*) {
+            if (T* t = weak.get()) (t->*fn)();
+        });
     }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
 

@@ -269,25 +269,33 @@ TEST_F(Actions, RepeatStarForeverAlternatingRotateToAndRotateBy) {
     EXPECT_NEAR(std::fmod(node->getRotation(), 360.0f), 180, 1e-3);
 }
 
-TEST_F(Actions, StoppingTheActionThatHoldsAnOwnersLastReferenceIsSafe) {
-    // The layer owns the sprite; the sprite's action holds the layer (its
-    // callback's target). Dropping the action destroys both mid-call.
-    for (const bool viaCleanup : {false, true}) {
-        RefPtr<Layer> owner(Layer::create());
-        Sprite* piece = Sprite::create();
-        owner->addChild(piece);
-        Layer* raw = owner.get();
-        piece->runAction(Sequence::create(
-            DelayTime::create(10), CallFunc::create(raw, [raw] { raw->setVisible(false); })));
-        owner.reset();
-        host.step();  // the pool lets go: only the action holds the layer now
-        if (viaCleanup) {
-            piece->cleanup();
-        } else {
-            piece->stopAllActions();
-        }
-        host.step();
-    }
+TEST_F(Actions, ACallbackTargetIsNotKeptAliveAndIsSkippedOnceGone) {
+    struct Owner : Layer {
+        bool* destroyed = nullptr;
+        int calls = 0;
+        void finish() { ++calls; }
+        ~Owner() override { *destroyed = true; }
+    };
+    // The owner holds the piece; the piece's action names the owner. Dropping
+    // the owner without cleanup must not leave the two holding each other.
+    bool ownerGone = false;
+    RefPtr<Owner> owner(createNode<Owner>());
+    owner->destroyed = &ownerGone;
+    RefPtr<Sprite> piece(Sprite::create());
+    owner->addChild(piece.get());
+    host.root()->addChild(owner.get());
+    piece->runAction(
+        Sequence::create(DelayTime::create(0.5f), CallFunc::create(owner.get(), &Owner::finish)));
+    host.step(10);
+    owner->removeFromParentAndCleanup(false);
+    owner.reset();
+    host.step();
+    EXPECT_TRUE(ownerGone);
+    // The piece lives on (held here); back on the stage its action resumes
+    // and reaches the callback, which is skipped.
+    host.root()->addChild(piece.get());
+    host.step(40);
+    EXPECT_EQ(piece->numberOfRunningActions(), 0u);
 }
 
 }  // namespace

@@ -53,6 +53,29 @@ TEST(Ref, ObjectsAutoreleasedDuringADrainWaitForTheNextOne) {
     EXPECT_EQ(alive, 0);
 }
 
+bool weakWasNullInDestructor = false;
+
+struct Watched : Ref {
+    WeakRef<Watched>* watcher = nullptr;
+    ~Watched() override { weakWasNullInDestructor = watcher->get() == nullptr; }
+};
+
+TEST(Ref, WeakReferencesReadNullOnceTheObjectIsBeingDestroyed) {
+    auto* object = new Watched();
+    WeakRef<Watched> weak(object);
+    WeakRef<Watched> copy = weak;
+    object->watcher = &weak;
+    object->retain();
+    object->release();
+    EXPECT_EQ(copy.get(), object) << "alive while referenced";
+    weakWasNullInDestructor = false;
+    object->release();
+    EXPECT_TRUE(weakWasNullInDestructor);
+    EXPECT_EQ(weak.get(), nullptr);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(WeakRef<Watched>().get(), nullptr);
+}
+
 TEST(Affine, ComposesInvertsAndBoundsRectangles) {
     const Affine move = Affine::translation(10, 5);
     const Affine grow = Affine::scaling(2, 3);
