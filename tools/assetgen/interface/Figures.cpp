@@ -114,6 +114,29 @@ void drawKoi(cairo_t* cr, double cx, double cy, double length, double heading, d
         setSource(cr, palette::vermilion);
         cairo_fill(cr);
     }
+    // Roundness: shade at the flanks, a sheen along the back, a hint of scales.
+    cairo_append_path(cr, body);
+    setSource(cr, {0.2, 0.1, 0.05}, 0.18);
+    cairo_set_line_width(cr, L * 0.08);
+    cairo_stroke(cr);
+    for (int i = 0; i <= 24; ++i) {
+        const double x = L * 0.42 - L * 0.7 * i / 24;
+        cairo_line_to(cr, x, spineY(x));
+    }
+    setSource(cr, palette::white, 0.3);
+    cairo_set_line_width(cr, L * 0.035);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    setSource(cr, palette::white, 0.22);
+    cairo_set_line_width(cr, std::max(0.8, L * 0.006));
+    for (int row = -1; row <= 1; ++row)
+        for (int i = 0; i < 9; ++i) {
+            const double x = L * 0.25 - L * 0.055 * i;
+            const double y = spineY(x) + row * L * 0.05;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, L * 0.028, -M_PI / 2, M_PI / 2);
+        }
+    cairo_stroke(cr);
     cairo_restore(cr);
     cairo_append_path(cr, body);
     setSource(cr, palette::inkSoft, 0.5);
