@@ -1,5 +1,6 @@
 #include "screens/results/ScoreView.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,11 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Transition.h"
+#include "app/GameManage.h"
+#include "screens/menu/MainView.h"
+#include "screens/menu/StyleMap.h"
+#include "screens/menu/StyleTable.h"
+#include "screens/menu/ZhangjieLayer.h"
 #include "screens/tracing/MainGameScene.h"
 
 namespace {
@@ -227,7 +233,18 @@ void ScoreView::reStartGame() {
     sound->musicToggleState = sound->musicOn;
     if (sound->musicToggleState) audio().resumeBackgroundMusic();
     audio().pauseAllEffects();
-    engine::Director::instance().replaceScene(MainGameScene::scene());
+
+    ZhangjieLayer* blocker = new ZhangjieLayer();
+    addChild(blocker, 0);
+    blocker->release();
+
+    const std::int32_t style = GameManage::getInstence()->selectedStyle;
+    if (style == kTracingSelectedStyle) {
+        engine::Director::instance().replaceScene(MainGameScene::scene());
+    } else {
+        // A fresh map of the same style; a broken one leaves the child here.
+        openCalligraphy(style);
+    }
 }
 
 void ScoreView::backToMainView() {
@@ -236,4 +253,5 @@ void ScoreView::backToMainView() {
     sound->effectsToggleState = sound->effectsOn;
     audio().pauseAllEffects();
     sound->musicToggleState = false;
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(1.0f, MainView::scene()));
 }

@@ -10,6 +10,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Transition.h"
+#include "screens/menu/MainView.h"
 #include "screens/results/ScoreView.h"
 
 namespace {
@@ -264,6 +265,7 @@ void WritingFrame::backScene() {
         audio().pauseAllEffects();
     }
     sound->effectsToggleState = sound->effectsOn;
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(1.0f, MainView::scene()));
 }
 
 // ---- what the sheet shows ----------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Transition.h"
 #include "screens/writing/WritingHarness.h"
 
 namespace writing_test {
@@ -172,18 +173,35 @@ INSTANTIATE_TEST_SUITE_P(FourRows, SoundToggleTest,
                                            ToggleCase{false, 2, false},
                                            ToggleCase{false, 1, true}));
 
-TEST(WritingFrame, TheBackButtonLeavesTheToggleStatesForTheNextScreen) {
+TEST(WritingFrame, TheBackButtonCrossFadesHomeAndTheNextSheetShowsTheSwitchesAsLeft) {
     WritingHarness h;
     h.openTracing();
     h.start();
+    ASSERT_TRUE(h.tap("MainGame/music.png"));   // music off
     ASSERT_TRUE(h.tap("MainGame/effect.png"));  // effects off
     h.audio->clearLog();
     ASSERT_TRUE(h.tap("MainGame/back_up.png"));
     SceneManager* sound = SceneManager::getInstence();
-    EXPECT_FALSE(sound->musicToggleState);
     EXPECT_FALSE(sound->effectsToggleState);
     EXPECT_EQ(h.effectsPlayed("Music/startGame.mp3"), 0) << "effects are off";
     EXPECT_EQ(h.calls("pauseAllEffects"), 1);
+    h.host.step();
+    auto* fade = dynamic_cast<engine::TransitionFade*>(Director::instance().getRunningScene());
+    ASSERT_TRUE(fade) << "a cross-fade to the main menu";
+    EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+    EXPECT_TRUE(h.host.findByClass("MainView"));
+    h.host.advance(1.1);
+
+    // Back on a sheet, both toggles show "off" first, and one tap each turns
+    // the switches on again.
+    h.openTracing();
+    h.start();
+    ASSERT_TRUE(h.shown("MainGame/unMusic.png"));
+    ASSERT_TRUE(h.shown("MainGame/unEffect.png"));
+    ASSERT_TRUE(h.tap("MainGame/unMusic.png"));
+    ASSERT_TRUE(h.tap("MainGame/unEffect.png"));
+    EXPECT_TRUE(sound->musicOn);
+    EXPECT_TRUE(sound->effectsOn);
 }
 
 TEST(WritingFrame, TheRemainingCountGoesFrom20To1AndStaysAt1UntilTheScore) {
