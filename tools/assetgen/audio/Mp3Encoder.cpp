@@ -21,13 +21,21 @@ std::string quoted(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path scratchDirectory() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("bimo-assetgen-audio-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return dir;
+    // Removed with everything left in it when the program ends.
+    struct Scratch {
+        std::filesystem::path path;
+        Scratch()
+            : path(std::filesystem::temp_directory_path() /
+                   ("bimo-assetgen-audio-" + std::to_string(::getpid()))) {
+            std::filesystem::create_directories(path);
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 void encodeMp3(const Sound& sound, const std::filesystem::path& out, int kbps) {
