@@ -475,10 +475,8 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     if (wholePlacement(toCanvas, source, e, height(), box, place)) {
         if (place.box.empty()) return;
         markDrawn(place.box.x0, place.box.y0, place.box.x1, place.box.y1);
-        const std::vector<Texture::Run>* runs =
-            picture.texture ? &picture.texture->opaqueRuns() : nullptr;
-        dispatch<CopyLoop>(mode, tinted, image_, src, place.ox, place.oy, place.box, tint32, runs,
-                           hidden);
+        dispatch<CopyLoop>(mode, tinted, image_, src, place.ox, place.oy, place.box, tint32,
+                           picture.texture, hidden);
         return;
     }
 

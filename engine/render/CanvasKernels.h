@@ -128,9 +128,15 @@ inline void put(std::uint8_t* d, std::uint32_t s) {
 // `box` lies inside the source. Opaque runs of untinted rows are copied.
 template <BlendMode Mode, bool Tinted>
 void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const PixelBox& box,
-              const pixel::Tint32& tint, const std::vector<Texture::Run>* runs,
-              const HiddenRows& hidden) {
+              const pixel::Tint32& tint, const Texture* texture, const HiddenRows& hidden) {
+    const std::vector<Texture::Run>* runs = texture ? &texture->opaqueRuns() : nullptr;
     for (int j = box.y0; j < box.y1; ++j) {
+        int x0 = box.x0, x1 = box.x1;
+        if (texture) {
+            const Texture::Run visible = texture->visibleSpans()[std::size_t(j + oy)];
+            x0 = std::max(x0, visible.begin - ox), x1 = std::min(x1, visible.end - ox);
+            if (x0 >= x1) continue;
+        }
         std::uint8_t* drow = surface.row(j);
         const std::uint8_t* srow = src.image->row(j + oy);
         const auto blendSpan = [&](int from, int to) {
@@ -141,7 +147,7 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
                 put<Mode>(drow + std::size_t(i) * 4, s);
             }
         };
-        forVisible(box.x0, box.x1, hidden, j, [&](int from, int to) {
+        forVisible(x0, x1, hidden, j, [&](int from, int to) {
             if (Tinted || Mode != BlendMode::Normal || !runs) {
                 blendSpan(from, to);
                 return;

@@ -9,12 +9,14 @@ Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(
     serial_ = nextSerial++;
     opaque_ = !image_.empty();
     opaqueRuns_.resize(std::size_t(std::max(0, image_.height)));
+    visibleSpans_.resize(opaqueRuns_.size());
     for (int y = 0; y < image_.height; ++y) {
         std::uint8_t* row = image_.row(y);
-        Run best, current;
+        Run best, current, visible{image_.width, 0};
         for (int x = 0; x < image_.width; ++x) {
             std::uint8_t* t = row + std::size_t(x) * 4;
             t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]), t[2] = std::min(t[2], t[3]);
+            if (t[3] != 0) visible.begin = std::min(visible.begin, x), visible.end = x + 1;
             if (t[3] == 255) {
                 if (current.end != x) current.begin = x;
                 current.end = x + 1;
@@ -22,6 +24,7 @@ Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(
             }
         }
         opaqueRuns_[std::size_t(y)] = best;
+        visibleSpans_[std::size_t(y)] = visible.begin < visible.end ? visible : Run{};
         opaque_ = opaque_ && best.begin == 0 && best.end == image_.width;
     }
 }

@@ -32,6 +32,9 @@ public:
         int begin = 0, end = 0;
     };
     const std::vector<Run>& opaqueRuns() const { return opaqueRuns_; }
+    // Per texel row, the columns [begin, end) outside which every texel is
+    // transparent (begin == end for an empty row): drawing skips the rest.
+    const std::vector<Run>& visibleSpans() const { return visibleSpans_; }
     // Distinct for every texture of the process, so derived pictures can be cached.
     std::uint64_t serial() const { return serial_; }
 
@@ -41,6 +44,7 @@ private:
     std::string key_;
     bool opaque_ = false;
     std::vector<Run> opaqueRuns_;
+    std::vector<Run> visibleSpans_;
     std::uint64_t serial_ = 0;
 };
 
