@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/SoundDuration.h"
 #include "tests/engine/audio/SoundFiles.h"
 
@@ -48,6 +51,16 @@ TEST(SoundDuration, Mp3SkipsTagsAndTheInfoFrameAndHonoursGaplessTrim) {
     file.insert(file.end(), {'T', 'A', 'G'});
     file.resize(file.size() + 125, 0);
     EXPECT_NEAR(lengthOf(file), (40 * 1152 - 576 - 1000) / 44100.0, 1e-12);
+}
+
+TEST(SoundDuration, ARealLameFileIsExactlyAsLongAsItsSource) {
+    // 0.3 s of a 440 Hz tone at 44.1 kHz (sox), encoded by LAME 3.100 at 64 kbit/s:
+    // an Info frame, then 13 frames of 1152 samples, less the 576 + 1170 samples of
+    // encoder delay and padding its LAME tag records.
+    std::ifstream file(BIMO_TEST_DATA_DIR "/tone_300ms_lame.mp3", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_NEAR(lengthOf(bytes), 0.3, 1e-9);
 }
 
 TEST(SoundDuration, CutOffLastFrameIsNotCounted) {
