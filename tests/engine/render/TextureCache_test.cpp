@@ -22,6 +22,11 @@ protected:
         std::vector<std::uint8_t> png;
         ASSERT_TRUE(encodePng(testing::gradient(4, 4), png));
         resources_.write("MainGame/matts.png", png);
+        std::vector<std::uint8_t> huge = png;
+        for (int k = 0; k < 4; ++k) {  // the header claims 100000 x 100000
+            huge[16 + k] = huge[20 + k] = std::uint8_t(100000u >> (24 - 8 * k));
+        }
+        resources_.write("MainGame/huge.png", huge);
         png.resize(png.size() / 2);
         resources_.write("MainGame/truncated.png", png);
     }
@@ -47,7 +52,8 @@ TEST_F(TextureCacheTest, LoadsAPathOnceAndKeepsItsKey) {
 }
 
 TEST_F(TextureCacheTest, AFailingPathLogsOneLineNamingItAndReturnsNull) {
-    for (const std::string path : {"MainGame/missing.png", "MainGame/truncated.png"}) {
+    for (const std::string path :
+         {"MainGame/missing.png", "MainGame/truncated.png", "MainGame/huge.png"}) {
         errors_.clear();
         EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
         EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
