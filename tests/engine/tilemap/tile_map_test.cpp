@@ -149,14 +149,24 @@ TEST_F(TileMapTest, TiledExampleMapsDrawTheirTilesetTexels) {
     ASSERT_NE(desert, nullptr);
     EXPECT_EQ(desert->getContentSize(), Size(1280, 1280));
     Canvas canvas = render(*desert);
-    // The top-left cell holds gid 30: tile 29 = column 5, row 3 with margin 1, spacing 1.
+    // Every cell shows its tile, cut from the 8-column tileset with margin 1
+    // and spacing 1 (so tile t starts at texel 1 + 33 * (t % 8), 1 + 33 * (t / 8)).
     Texture* tileset = TextureCache::instance().addImage("tmw_desert_spacing.png");
     ASSERT_NE(tileset, nullptr);
-    for (int y = 0; y < 32; y += 7) {
-        for (int x = 0; x < 32; x += 5) {
-            const std::uint8_t* texel = tileset->image().row(1 + 3 * 33 + y) + (1 + 5 * 33 + x) * 4;
-            ASSERT_EQ(at(canvas, x, y), (Pixel{texel[0], texel[1], texel[2], texel[3]}))
-                << x << "," << y;
+    const TileLayer* ground = desert->layers()[0];
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            const int tile = static_cast<int>(ground->tileGidAt(column, row)) - 1;
+            ASSERT_GE(tile, 0);
+            for (int y : {0, 13, 31}) {
+                for (int x : {0, 17, 31}) {
+                    const std::uint8_t* texel = tileset->image().row(1 + 33 * (tile / 8) + y) +
+                                                (1 + 33 * (tile % 8) + x) * 4;
+                    ASSERT_EQ(at(canvas, column * 32 + x, row * 32 + y),
+                              (Pixel{texel[0], texel[1], texel[2], texel[3]}))
+                        << "cell " << column << "," << row << " texel " << x << "," << y;
+                }
+            }
         }
     }
 
