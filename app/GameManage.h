@@ -5,10 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Ref.h"
-
-namespace engine {
-class TileMap;
-}
+#include "engine/scene/TileMap.h"
 
 class GameManage : public engine::Ref {
 public:

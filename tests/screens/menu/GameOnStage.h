@@ -1,0 +1,60 @@
+#pragma once
+// The game launched on the headless host in one profile, with the shared
+// state back at a fresh launch's values and the error lines it writes kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameManage.h"
+#include "app/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Director.h"
+#include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/SceneQuery.h"
+
+class GameOnStage {
+public:
+    explicit GameOnStage(engine::DeviceProfile profile,
+                         const std::string& resources = BIMO_RESOURCE_DIR)
+        : host(profile, engine::headless::surfaceFor(profile)) {
+        SceneManager* sound = SceneManager::getInstence();
+        sound->musicOn = sound->effectsOn = true;
+        sound->musicToggleState = sound->effectsToggleState = true;
+        GameManage::getInstence()->selectedStyle = 0;
+        GameManage::getInstence()->styleTileMap = nullptr;
+        previousSink_ = engine::log::setSink(
+            [this](engine::log::Level level, std::string_view subsystem, std::string_view message) {
+                if (level == engine::log::Level::Error) {
+                    errors.push_back(std::string(subsystem) + ": " + std::string(message));
+                }
+            });
+        launched = engine::headless::launchGame(host, resources);
+    }
+    ~GameOnStage() {
+        GameManage::getInstence()->styleTileMap = nullptr;
+        engine::log::setSink(previousSink_);
+    }
+
+    // The layer of class `name` on stage, or null.
+    template <class T = engine::Node>
+    T* find(const std::string& name) const {
+        return dynamic_cast<T*>(host.findByClass(name));
+    }
+    // Taps the shown button that shows `picture`; false when none is shown.
+    bool tapPicture(const std::string& picture) {
+        engine::Node* node = host.findByPicture(picture);
+        if (!node || !engine::headless::isShown(node)) return false;
+        return host.tapNode(node);
+    }
+    engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
+
+    engine::headless::HeadlessHost host;
+    bool launched = false;
+    std::vector<std::string> errors;
+
+private:
+    engine::log::Sink previousSink_;
+};
