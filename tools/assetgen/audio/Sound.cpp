@@ -43,12 +43,6 @@ void normalize(Sound& sound, double peak) {
     for (float& s : sound.right) s *= scale;
 }
 
-void softLimit(Sound& sound) {
-    auto limit = [](float& s) { s = static_cast<float>(std::tanh(1.2 * s) / std::tanh(1.2)); };
-    std::for_each(sound.left.begin(), sound.left.end(), limit);
-    std::for_each(sound.right.begin(), sound.right.end(), limit);
-}
-
 void fadeEdges(Sound& sound, double inSeconds, double outSeconds) {
     const std::size_t frames = sound.frames();
     const auto fadeIn = std::min(frames, static_cast<std::size_t>(inSeconds * sound.rate));

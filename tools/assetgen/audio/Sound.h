@@ -28,9 +28,6 @@ void mix(Sound& into, const std::vector<float>& note, std::size_t offset, double
 // Scales so that the loudest sample reaches `peak`; a silent sound is left alone.
 void normalize(Sound& sound, double peak);
 
-// Gentle saturation that keeps peaks below 1 without audible clipping.
-void softLimit(Sound& sound);
-
 // Linear fade-in and fade-out of the given lengths (for one-shot sounds).
 void fadeEdges(Sound& sound, double inSeconds, double outSeconds);
 
