@@ -277,8 +277,12 @@ bool ParticleSystem::initWithDefinition(const ParticleDefinition& definition, st
         texture_ = TextureCache::instance().addImage(definition_.texture);
     if (!texture_) texture_ = defaultDot();
     particles_.reserve(static_cast<std::size_t>(std::min(definition_.maxParticles, 4096)));
-    scheduleUpdate();
     return true;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
 }
 
 float ParticleSystem::random01() {

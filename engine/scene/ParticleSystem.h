@@ -117,6 +117,9 @@ public:
     bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
     void setSeed(std::uint32_t seed) { random_ = seed ? seed : 1; }
 
+    // Joining the stage (again, after a removal that cleaned it up) starts
+    // the per-frame update.
+    void onEnter() override;
     void update(float dt) override;
     void draw(Canvas& canvas, const Affine& nodeToCanvas) override;
 

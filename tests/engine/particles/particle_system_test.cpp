@@ -119,6 +119,11 @@ TEST_F(ParticleSystemTest, OnStageTheFrameLoopRunsItAndTakesItOffWhenDone) {
     for (int i = 0; i < 40; ++i) director.mainLoop(kFrame);
     EXPECT_EQ(system->getParent(), nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Put back on stage and restarted, it runs again.
+    system->resetSystem();
+    scene->addChild(system.get());
+    for (int i = 0; i < 10; ++i) director.mainLoop(kFrame);
+    EXPECT_EQ(system->particleCount(), 120u);
     director.reset();
 }
 
