@@ -7,6 +7,7 @@
 // is touched once per draw.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/PixelMath.h"
@@ -280,26 +281,15 @@ enum class TintKind {
     General,  // any other colour
 };
 
-// The four filter weights of a stamp's shift with its opacity folded in
-// (they add up to opacity / 255 in 16-bit fixed point).
-struct ShadeWeights {
-    std::uint32_t w00, w10, w01, w11;
-    ShadeWeights(std::uint32_t fx, std::uint32_t fy, std::uint32_t opacity) {
-        const auto weight = [opacity](std::uint32_t w) { return (w * opacity + 127) / 255; };
-        w00 = weight((256 - fx) * (256 - fy)), w10 = weight(fx * (256 - fy));
-        w01 = weight((256 - fx) * fy), w11 = weight(fx * fy);
-    }
-};
-
-// Darkens `count` pixels by a black stamp whose alpha rows are `a` and
-// `a + stride`, read at each pixel and its right neighbour.
+// Darkens `count` pixels by a black stamp. `top` and `bottom` are the two
+// alpha rows the pixels fall between, already blended horizontally (16-bit,
+// 256 times the alpha); `wTop` and `wBottom` weigh them with the opacity
+// folded in (together about 256 * opacity / 255).
 template <BlendMode Mode>
-void shadeRow(std::uint8_t* d, const std::uint8_t* a, int stride, int count,
-              const ShadeWeights& w) {
-    const std::uint8_t* a1 = a + stride;
+void shadeRow(std::uint8_t* d, const std::uint16_t* top, const std::uint16_t* bottom, int count,
+              std::uint32_t wTop, std::uint32_t wBottom) {
     for (int i = 0; i < count; ++i, d += 4) {
-        const std::uint32_t shade =
-            (a[i] * w.w00 + a[i + 1] * w.w10 + a1[i] * w.w01 + a1[i + 1] * w.w11 + 32768) >> 16;
+        const std::uint32_t shade = (top[i] * wTop + bottom[i] * wBottom + 32768) >> 16;
         if constexpr (Mode == BlendMode::Normal) {
             // x * (256 - shade) / 256: one multiply per channel pair, exact at both ends.
             const std::uint32_t texel = pixel::load32(d), keep = 256 - shade;
@@ -325,9 +315,24 @@ PixelBox placeStamp(Image& surface, const PreparedStamp& stamp, double x, double
     const std::uint32_t fx = std::uint32_t(p0) & 255, fy = std::uint32_t(q0) & 255;
     const int ox = int(p0 >> 8), oy = int(q0 >> 8);
     PixelBox reached = PixelBox::none();
-    const ShadeWeights weights(fx, fy, tint.a);
     // Rows whose two taps lie inside the picture.
     const int j0 = std::max(box.y0, -oy), j1 = std::min(box.y1, m.height - 1 - oy);
+    // A black stamp reads alpha only: each row is blended horizontally once,
+    // then serves the two surface rows around it.
+    static std::vector<std::uint16_t> blended;
+    const std::uint32_t wTop = ((256 - fy) * tint.a + 127) / 255,
+                        wBottom = (fy * tint.a + 127) / 255;
+    if constexpr (Kind == TintKind::Shade) {
+        if (j0 >= j1) return reached;
+        blended.resize(std::size_t(m.width) * m.height);
+        for (int r = j0 + oy; r <= j1 + oy; ++r) {
+            const std::uint8_t* a = stamp.alpha.data() + std::size_t(r) * m.width;
+            std::uint16_t* h = blended.data() + std::size_t(r) * m.width;
+            for (int c = 0; c + 1 < m.width; ++c) {
+                h[c] = std::uint16_t(a[c] * (256 - fx) + a[c + 1] * fx);
+            }
+        }
+    }
     for (int j = j0; j < j1; ++j) {
         const int iy = j + oy;
         const PreparedStamp::Span a = stamp.spans[std::size_t(iy)];
@@ -345,9 +350,8 @@ PixelBox placeStamp(Image& surface, const PreparedStamp& stamp, double x, double
         const std::uint8_t* r1 = m.row(iy + 1);
         std::uint8_t* d = surface.row(j);
         if constexpr (Kind == TintKind::Shade) {
-            shadeRow<Mode>(d + std::size_t(first) * 4,
-                           stamp.alpha.data() + std::size_t(iy) * m.width + first + ox, m.width,
-                           last - first, weights);
+            const std::uint16_t* h = blended.data() + std::size_t(iy) * m.width + first + ox;
+            shadeRow<Mode>(d + std::size_t(first) * 4, h, h + m.width, last - first, wTop, wBottom);
             continue;
         }
         for (int i = first; i < last; ++i) {

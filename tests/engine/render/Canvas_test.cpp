@@ -324,7 +324,7 @@ TEST_F(CanvasTest, ASmallSceneHasTheSameBytesEverywhere) {
     canvas.fillRect(Affine::identity(), {32, 32}, {0, 0, 0, 125 / 255.0f});
     std::uint64_t hash = 1469598103934665603ull;
     for (const std::uint8_t byte : canvas.image().pixels) hash = (hash ^ byte) * 1099511628211ull;
-    EXPECT_EQ(hash, 8462157127081184773u);
+    EXPECT_EQ(hash, 2582576508166168796u);
 }
 
 }  // namespace
