@@ -131,7 +131,11 @@ bool FileUtils::readBytes(std::string_view name, std::vector<std::uint8_t>& out,
         return false;
     }
     const auto read = source_.read ? source_.read : diskRead;
-    if (!read(path, kMaxFileBytes, out, why)) {
+    const bool ok = read(path, kMaxFileBytes, out, why);
+    // A host's source is held to the same cap as the disk.
+    if (ok && out.size() > kMaxFileBytes)
+        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    if (!ok || out.size() > kMaxFileBytes) {
         out.clear();
         error = "'" + std::string(name) + "': " + why;
         return false;

@@ -106,6 +106,9 @@ TEST_F(FileUtilsTest, AFileSourceReplacesTheDisk) {
     EXPECT_EQ(text("m/x.txt"), "packaged hd");
     EXPECT_EQ(text("m/y.txt"), "packaged");
     EXPECT_FALSE(files().exists("m/z.txt"));
+    // A source that ignores the cap is held to it all the same.
+    package["pkg/m/big.bin"] = std::string(FileUtils::kMaxFileBytes + 1, 'x');
+    EXPECT_EQ(text("m/big.bin").rfind("error:", 0), 0u);
 }
 
 }  // namespace
