@@ -17,6 +17,11 @@ namespace assetgen {
 namespace {
 
 constexpr int kMaxTextureSide = 2048;  // what every GPU the game meets can hold
+// Each tile sits in the tileset with its edge texels repeated one texel
+// outward, so a filtered texture read at a tile's border never picks up its
+// neighbour's ink (that would draw seams across the character).
+constexpr int kMargin = 1;
+constexpr int kSpacing = 2 * kMargin;
 
 using TileBytes = std::string;  // a tile's texels, row after row
 
@@ -65,19 +70,44 @@ Tiling cutTiles(const std::vector<MapPage>& pages, TileGrid grid, int columns, i
     return tiling;
 }
 
+int tilesetSide(int tiles, int tileSide) {
+    return 2 * kMargin + tiles * tileSide + (tiles - 1) * kSpacing;
+}
+
+// Copies one tile to (left, top) and repeats its outer rows and columns into the gutter.
+void placeTile(unsigned char* data, int stride, const TileBytes& tile, TileGrid grid, int left,
+               int top) {
+    const std::size_t rowBytes = static_cast<std::size_t>(grid.tileWidth) * 4;
+    for (int y = 0; y < grid.tileHeight; ++y) {
+        unsigned char* row = data + static_cast<std::ptrdiff_t>(top + y) * stride;
+        std::memcpy(row + 4 * left, tile.data() + y * rowBytes, rowBytes);
+        for (int g = 1; g <= kMargin; ++g) {
+            std::memcpy(row + 4 * (left - g), row + 4 * left, 4);
+            std::memcpy(row + 4 * (left + grid.tileWidth - 1 + g),
+                        row + 4 * (left + grid.tileWidth - 1), 4);
+        }
+    }
+    const std::size_t spanBytes = rowBytes + 8 * kMargin;
+    const auto span = [&](int y) {
+        return data + static_cast<std::ptrdiff_t>(y) * stride + 4 * (left - kMargin);
+    };
+    for (int g = 1; g <= kMargin; ++g) {
+        std::memcpy(span(top - g), span(top), spanBytes);
+        std::memcpy(span(top + grid.tileHeight - 1 + g), span(top + grid.tileHeight - 1),
+                    spanBytes);
+    }
+}
+
 Picture tilesetPicture(const std::vector<const TileBytes*>& tiles, TileGrid grid, int columns) {
-    const int rows = static_cast<int>((tiles.size() + columns - 1) / columns);
-    Picture picture(columns * grid.tileWidth, std::max(1, rows) * grid.tileHeight);
+    const int rows = std::max(1, static_cast<int>((tiles.size() + columns - 1) / columns));
+    Picture picture(tilesetSide(columns, grid.tileWidth), tilesetSide(rows, grid.tileHeight));
     cairo_surface_flush(picture.surface());
     unsigned char* data = cairo_image_surface_get_data(picture.surface());
     const int stride = cairo_image_surface_get_stride(picture.surface());
-    const std::size_t rowBytes = static_cast<std::size_t>(grid.tileWidth) * 4;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const int left = static_cast<int>(i % columns) * grid.tileWidth;
-        const int top = static_cast<int>(i / columns) * grid.tileHeight;
-        for (int y = 0; y < grid.tileHeight; ++y)
-            std::memcpy(data + static_cast<std::ptrdiff_t>(top + y) * stride + 4 * left,
-                        tiles[i]->data() + y * rowBytes, rowBytes);
+        const int column = static_cast<int>(i % columns), row = static_cast<int>(i / columns);
+        placeTile(data, stride, *tiles[i], grid, kMargin + column * (grid.tileWidth + kSpacing),
+                  kMargin + row * (grid.tileHeight + kSpacing));
     }
     cairo_surface_mark_dirty(picture.surface());
     return picture;
@@ -111,8 +141,9 @@ void writeTileMap(const std::filesystem::path& folder, const std::string& name, 
 
     std::map<TileBytes, std::uint32_t> index;
     const Tiling tiling = cutTiles(pages, grid, columns, rows, index);
-    const int tilesetColumns = std::max(
-        1, std::min(static_cast<int>(tiling.tiles.size()), kMaxTextureSide / grid.tileWidth));
+    const int fitting = (kMaxTextureSide - 2 * kMargin + kSpacing) / (grid.tileWidth + kSpacing);
+    const int tilesetColumns =
+        std::max(1, std::min(static_cast<int>(tiling.tiles.size()), fitting));
     const Picture tileset = tilesetPicture(tiling.tiles, grid, tilesetColumns);
     if (tileset.height() > kMaxTextureSide)
         throw std::runtime_error(name + ": too many distinct tiles for one tileset image");
@@ -137,6 +168,8 @@ void writeTileMap(const std::filesystem::path& folder, const std::string& name, 
         .attribute("name", name)
         .attribute("tilewidth", static_cast<long long>(grid.tileWidth))
         .attribute("tileheight", static_cast<long long>(grid.tileHeight))
+        .attribute("spacing", static_cast<long long>(kSpacing))
+        .attribute("margin", static_cast<long long>(kMargin))
         .attribute("tilecount", static_cast<long long>(tiling.tiles.size()))
         .attribute("columns", static_cast<long long>(tilesetColumns));
     xml.open("image")
