@@ -43,6 +43,10 @@ public:
     // into the canvas by `toCanvas`. Every texel is multiplied by `tint`
     // (premultiplied: colour times opacity). Bilinear sampling when the map
     // scales or rotates; exact copies when it translates by whole units.
+    // A small source (at most 128 x 128 texels) that is rotated or scaled is
+    // resampled once per distinct rotation and scale and then placed with a
+    // bilinear shift of the remaining fraction of a unit, which is how brush
+    // stamps stay cheap; it may differ from direct sampling by rounding.
     void drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
                      Color4F tint, BlendMode mode = BlendMode::Normal);
     // The same for a picture that is no texture (a render target's own
