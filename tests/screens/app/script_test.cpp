@@ -100,3 +100,31 @@ TEST(Script, RunsOnTheGameAndWritesItsOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tour `make play` runs must stay runnable as the screens change.
+TEST(Script, TheTourRunsToItsEnd) {
+    const std::filesystem::path repo = std::filesystem::path(BIMO_TEST_DATA_DIR)
+                                           .parent_path()
+                                           .parent_path()
+                                           .parent_path()
+                                           .parent_path();
+    std::ifstream file(repo / "hosts/headless/scripts/tour.txt");
+    ASSERT_TRUE(file) << "tour.txt not found from " << repo;
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(text.str(), "tour.txt", steps, error)) << error;
+
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "bimo_tour";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    HeadlessHost host(engine::DeviceProfile::Android, surfaceFor(engine::DeviceProfile::Android));
+    ASSERT_TRUE(launchGame(host, BIMO_RESOURCE_DIR));
+    EXPECT_TRUE(runScript(host, steps, "tour.txt", out.string(), error)) << error;
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace
