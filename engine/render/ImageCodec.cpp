@@ -48,8 +48,35 @@ bool pngHeaderSize(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std:
     return true;
 }
 
+// stb_image 2.27 builds each Huffman table into a 257-entry array without
+// checking that the code counts add up to at most 256, so a damaged JPEG
+// writes past it. Every place that stb_image could take for a table
+// definition (marker 0xFFC4, which valid entropy-coded data never holds) is
+// read the way it reads one, and a count above 256 refuses the file.
+bool huffmanTablesFit(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t n = bytes.size();
+    if (n < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
+    const auto byteAt = [&](std::size_t k) -> unsigned { return k < n ? bytes[k] : 0; };
+    for (std::size_t p = 2; p + 1 < n; ++p) {
+        if (bytes[p] != 0xFF || bytes[p + 1] != 0xC4) continue;
+        std::size_t at = p + 4;
+        long remaining = long(byteAt(p + 2) << 8 | byteAt(p + 3)) - 2;
+        while (remaining > 0) {
+            unsigned codes = 0;
+            for (std::size_t k = 1; k <= 16; ++k) codes += byteAt(at + k);
+            if (codes > 256) return false;
+            at += 17 + codes;
+            remaining -= 17 + long(codes);
+        }
+    }
+    return true;
+}
+
 bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
-    if (w > 0 && h > 0 && w * h <= kMaxImageTexels) return true;
+    if (w > 0 && h > 0 && w <= kMaxImageTexels && h <= kMaxImageTexels &&
+        w * h <= kMaxImageTexels) {
+        return true;
+    }
     error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
             " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
     return false;
@@ -70,6 +97,10 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     int w = 0, h = 0, channels = 0;
     std::int64_t claimedW = 0, claimedH = 0;
     if (pngHeaderSize(bytes, claimedW, claimedH) && !withinLimit(claimedW, claimedH, error)) {
+        return false;
+    }
+    if (!huffmanTablesFit(bytes)) {
+        error = "corrupt picture (bad Huffman table)";
         return false;
     }
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {

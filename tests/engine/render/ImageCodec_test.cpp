@@ -100,5 +100,16 @@ TEST(ImageCodecTest, DecodesJpegAsOpaque) {
     EXPECT_EQ(t[3], 255);
 }
 
+TEST(ImageCodecTest, RefusesAJpegWhoseHuffmanTableOverflows) {
+    // SOI, then a table definition whose 16 code counts add up to 16 * 17 = 272.
+    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+    for (int k = 0; k < 16; ++k) jpeg.push_back(17);
+    jpeg.resize(jpeg.size() + 300, 0);
+    Image decoded;
+    std::string error;
+    EXPECT_FALSE(decodeImage(jpeg, decoded, error));
+    EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace engine
