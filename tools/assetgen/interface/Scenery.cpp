@@ -175,25 +175,13 @@ void paintLotusPond(cairo_t* cr, double w, double h) {
     vignette(cr, w, h, 0.2);
 }
 
-void paintDesk(cairo_t* cr, double w, double h) {
-    setSource(cr, {0.55, 0.36, 0.22});
-    cairo_paint(cr);
-    std::mt19937 random(3);
-    for (int i = 0; i < 90; ++i) {  // wood grain
-        const double y = unit(random) * h;
-        const double amplitude = 3 + unit(random) * 8;
-        const double wavelength = 60.0 + 40 * unit(random);
-        cairo_move_to(cr, 0, y);
-        for (int x = 0; x <= static_cast<int>(w); x += 16)
-            cairo_line_to(cr, x, y + amplitude * std::sin(x / wavelength + i));
-        setSource(cr, unit(random) < 0.5 ? Rgb{0.42, 0.26, 0.15} : Rgb{0.66, 0.46, 0.3}, 0.35);
-        cairo_set_line_width(cr, 1 + unit(random) * 3);
-        cairo_stroke(cr);
-    }
+void paintPage(cairo_t* cr, double w, double h) {
+    // Around the sheet the picture stays transparent: the slowly scrolling
+    // landscape behind it shows through there.
     const double margin = std::min(w, h) * 0.035;
     roundedRectangle(cr, margin + 6, margin + 8, w - 2 * margin, h - 2 * margin,
                      10);  // sheet shadow
-    setSource(cr, {0, 0, 0}, 0.3);
+    setSource(cr, {0, 0, 0}, 0.22);
     cairo_fill(cr);
     roundedRectangle(cr, margin, margin, w - 2 * margin, h - 2 * margin, 10);
     cairo_save(cr);
@@ -201,12 +189,12 @@ void paintDesk(cairo_t* cr, double w, double h) {
     setSource(cr, palette::paper);
     cairo_fill(cr);
     paperGrain(cr, w, h, 0.4, 17);
+    vignette(cr, w, h, 0.15);
     cairo_restore(cr);
     roundedRectangle(cr, margin + 10, margin + 10, w - 2 * margin - 20, h - 2 * margin - 20, 6);
     setSource(cr, palette::vermilion, 0.55);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    vignette(cr, w, h, 0.15);
 }
 
 }  // namespace assetgen::interface

@@ -18,7 +18,7 @@ void paintInkLandscape(cairo_t* cr, double w, double h, double from, double peri
 // gathered at the corners, leaving the middle calm for what is shown on it.
 void paintLotusPond(cairo_t* cr, double w, double h);
 
-// The writing desk: wood grain at the edges and a paper sheet in the middle.
-void paintDesk(cairo_t* cr, double w, double h);
+// The writing page: a paper sheet with a soft shadow; transparent around it.
+void paintPage(cairo_t* cr, double w, double h);
 
 }  // namespace assetgen::interface

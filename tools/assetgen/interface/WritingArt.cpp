@@ -19,7 +19,7 @@ namespace {
 
 void pageAndMat(const Context& context) {
     saveForBothDesigns(context, "MainGame/mainBg5.png",
-                       [](cairo_t* cr, int w, int h) { paintDesk(cr, w, h); });
+                       [](cairo_t* cr, int w, int h) { paintPage(cr, w, h); });
     // The mat the model characters and the calligraphy maps sit on: soft felt
     // with a faint 米字 guide, so black ink stands out on it.
     savePicture(context, "MainGame/matts.png", 530, 530, [](cairo_t* cr, int w, int h) {
