@@ -32,7 +32,9 @@ void frame(benchmark::State& state, bool pixman, bool overlay) {
 }
 
 void stamps(benchmark::State& state, bool pixman) {
+    // The ink canvas of a writing screen is a render target.
     engine::Canvas canvas(bench::kWidth, bench::kHeight);
+    canvas.setStampCaching(true);
     unsigned seed = 1;
     for (auto _ : state) {
         state.PauseTiming();

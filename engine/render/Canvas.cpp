@@ -385,7 +385,7 @@ void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>
 
 bool Canvas::drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
                           Color4F tint, BlendMode mode) {
-    if (!picture.texture || hasIdentityLinearPart(toCanvas)) return false;
+    if (!stampCaching_ || !picture.texture || hasIdentityLinearPart(toCanvas)) return false;
     if (!(source.size.width * source.size.height <= StampCache::kMaxSourceTexels)) return false;
     if (!std::isfinite(toCanvas.tx) || !std::isfinite(toCanvas.ty)) return false;
     const Affine linear{toCanvas.a, toCanvas.b, toCanvas.c, toCanvas.d, 0, 0};

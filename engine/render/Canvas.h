@@ -43,10 +43,11 @@ public:
     // into the canvas by `toCanvas`. Every texel is multiplied by `tint`
     // (premultiplied: colour times opacity). Bilinear sampling when the map
     // scales or rotates; exact copies when it translates by whole units.
-    // A small source (at most 128 x 128 texels) that is rotated or scaled is
-    // resampled once per distinct rotation and scale and then placed with a
-    // bilinear shift of the remaining fraction of a unit, which is how brush
-    // stamps stay cheap; it may differ from direct sampling by rounding.
+    // With stamp caching on, a small source (at most 128 x 128 texels) that
+    // is rotated or scaled is resampled once per distinct rotation and scale
+    // and then placed with a bilinear shift of the remaining fraction of a
+    // unit, which is how brush stamps stay cheap; it may differ from direct
+    // sampling by rounding.
     void drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
                      Color4F tint, BlendMode mode = BlendMode::Normal);
     // The same for a picture that is no texture (a render target's own
@@ -66,6 +67,12 @@ public:
     // unchanged until endBatch(). The result equals drawing at once.
     void beginBatch();
     void endBatch();
+
+    // Worth it where one picture is stamped many times at a few rotations (a
+    // render target painted with a brush); off by default, since pictures that
+    // turn a little every frame (particles) would only fill the cache.
+    void setStampCaching(bool on) { stampCaching_ = on; }
+    bool stampCaching() const { return stampCaching_; }
 
     // Canvas-unit rectangle outside which every pixel is still transparent
     // since the last clear of the whole surface (empty when nothing was drawn).
@@ -112,6 +119,7 @@ private:
 
     std::vector<BatchOp> batch_;
     bool batching_ = false;
+    bool stampCaching_ = false;
     // Rows hidden from the operation being carried out (none outside a batch).
     const Texture::Run* hiddenRows_ = nullptr;
     int hiddenY0_ = 0, hiddenY1_ = 0;

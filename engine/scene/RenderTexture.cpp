@@ -20,6 +20,7 @@ bool RenderTexture::init(int width, int height) {
         return false;
     }
     canvas_.resize(width, height);
+    canvas_.setStampCaching(true);  // brushes stamp into render targets
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({float(width), float(height)});
     return true;

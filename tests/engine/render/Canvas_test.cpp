@@ -270,6 +270,7 @@ TEST_F(CanvasTest, RotatedStampsLandWithSubPixelAccuracy) {
                                Affine::rotation(-degrees * std::numbers::pi_v<float> / 180) *
                                Affine::scaling(0.6f, 0.6f) * Affine::translation(-8, -8);
             Canvas viaTexture(24, 24), viaImage(24, 24);
+            viaTexture.setStampCaching(true);
             viaTexture.drawTexture(*brush, {0, 0, 16, 16}, map, {0, 0, 0, 1});
             viaImage.drawImage(picture, false, {0, 0, 16, 16}, map, {0, 0, 0, 1});
             const Vec2 centre = inkCentre(viaTexture);
@@ -288,6 +289,7 @@ TEST_F(CanvasTest, RotatedStampsLandWithSubPixelAccuracy) {
 TEST_F(CanvasTest, StampsRespectTheClip) {
     RefPtr<Texture> brush = Texture::create(softDisc(16));
     Canvas canvas(24, 24);
+    canvas.setStampCaching(true);
     canvas.setClip({0, 0, 12, 24});  // the left half
     canvas.drawTexture(
         *brush, {0, 0, 16, 16},
@@ -306,6 +308,7 @@ TEST_F(CanvasTest, ASmallSceneHasTheSameBytesEverywhere) {
     RefPtr<Texture> brush = Texture::create(softDisc(16));
     RefPtr<Texture> picture = Texture::create(gradient(6, 5));
     Canvas canvas(32, 32);
+    canvas.setStampCaching(true);
     canvas.clear({250, 240, 220, 255});
     canvas.drawTexture(*picture, {0, 0, 6, 5}, Affine::translation(2, 3), kWhite);
     canvas.drawTexture(*picture, {0, 0, 6, 5}, Affine::translation(10.5f, 3.25f),
