@@ -10,6 +10,7 @@ namespace {
 constexpr double kMargin = 0.04;  // of the picture side kept free around a fitted character
 constexpr double kStep = 1.0;     // texels between resampled centre-line points
 constexpr double kTurnKnot = 40.0 * std::numbers::pi / 180.0;  // turns sharper than this get a knot
+constexpr double kLongestLink = 0.45;                          // of the picture's shorter side
 // The thin flowing line between strokes of a joined style: relative widths.
 const std::vector<double> kLeadInProfile{0.4, 0.26, 0.2, 0.26, 0.4};
 
@@ -118,8 +119,12 @@ StyledGlyph::StyledGlyph(const StrokeData& data, const BrushStyle& brush, int wi
     }
     if (brush.joined) {
         leadIns_.resize(centreLines_.size());
+        // A hand links strokes that follow on closely; across the character
+        // it lifts the brush, or the links would tangle into loops.
+        const double longestLink = kLongestLink * side;
         for (std::size_t i = 1; i < centreLines_.size(); ++i)
-            leadIns_[i] = resample(leadIn(centreLines_[i - 1], centreLines_[i]), kStep);
+            if (distance(centreLines_[i - 1].back(), centreLines_[i].front()) <= longestLink)
+                leadIns_[i] = resample(leadIn(centreLines_[i - 1], centreLines_[i]), kStep);
     }
 }
 
