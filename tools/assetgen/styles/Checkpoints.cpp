@@ -45,10 +45,16 @@ std::vector<Checkpoint> placeCheckpoints(const std::vector<Polyline>& centreLine
     // a character with more strokes than `most` keeps one per stroke.
     double spacing = rule.spacing;
     auto counts = countsFor(lengths, spacing, rule.closest);
-    for (int guard = 0; guard < 60 && sum(counts) > rule.most; ++guard)
-        counts = countsFor(lengths, spacing *= 1.06, rule.closest);
-    for (int guard = 0; guard < 60 && sum(counts) < rule.fewest && spacing > rule.closest; ++guard)
-        counts = countsFor(lengths, spacing = std::max(rule.closest, spacing / 1.06), rule.closest);
+    constexpr double kStepFactor = 1.06;
+    for (int guard = 0; guard < 60 && sum(counts) > rule.most; ++guard) {
+        spacing *= kStepFactor;
+        counts = countsFor(lengths, spacing, rule.closest);
+    }
+    for (int guard = 0; guard < 60 && sum(counts) < rule.fewest && spacing > rule.closest;
+         ++guard) {
+        spacing = std::max(rule.closest, spacing / kStepFactor);
+        counts = countsFor(lengths, spacing, rule.closest);
+    }
 
     std::vector<Checkpoint> out;
     for (std::size_t stroke = 0; stroke < centreLines.size(); ++stroke) {

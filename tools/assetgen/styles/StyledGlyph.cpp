@@ -104,8 +104,8 @@ StyledGlyph::StyledGlyph(const StrokeData& data, const BrushStyle& brush, int wi
         std::min((0.5 - kMargin) * width / halfW, (0.5 - kMargin) * height / halfH);
     scale_ = std::min(fill * side / 1024.0, fitted);
     const double cx = box.centreX(), cy = box.centreY();
-    // picture x = W/2 + scale·(sx·(x − cx) + slant·sy·(y − cy)); picture y = H/2 − scale·sy·(y −
-    // cy)
+    // Picture x = W/2 + scale·(sx·(x − cx) + slant·sy·(y − cy)),
+    // picture y = H/2 − scale·sy·(y − cy).
     cairo_matrix_init(&dataToPicture_, scale_ * sx, 0, scale_ * slant * sy, -scale_ * sy,
                       width / 2.0 - scale_ * (sx * cx + slant * sy * cy),
                       height / 2.0 + scale_ * sy * cy);
