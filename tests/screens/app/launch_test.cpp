@@ -86,7 +86,10 @@ TEST(NativeEntries, ASecondRendererStartLeavesTheRunningGameAlone) {
 class IpadFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(::testing::TempDir()) / "bimo_ipad_root";
+        // One folder per test: ctest runs the tests of this file in parallel.
+        root_ = std::filesystem::path(::testing::TempDir()) /
+                (std::string("bimo_ipad_") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         writePicture("MainGame/matts.png", 4, 4);
         writePicture("ipadHD/MainGame/matts.png", 8, 6);
