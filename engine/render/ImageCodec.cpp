@@ -72,6 +72,24 @@ bool huffmanTablesFit(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// stb_image copies an empty first image-data chunk from a null buffer, which
+// is undefined behaviour even for no bytes; such a PNG is refused instead.
+bool imageDataStartsWithBytes(const std::vector<std::uint8_t>& bytes) {
+    std::int64_t unused;
+    if (!pngHeaderSize(bytes, unused, unused)) return true;
+    const auto be32 = [&](std::size_t at) {
+        return std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+               std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
+    };
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::size_t length = be32(at);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) return length != 0;
+        if (length > bytes.size() - at - 8) return true;  // truncated: stb_image stops there
+        at += 12 + length;
+    }
+    return true;
+}
+
 bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
     if (w > 0 && h > 0 && w <= kMaxImageTexels && h <= kMaxImageTexels &&
         w * h <= kMaxImageTexels) {
@@ -101,6 +119,10 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     }
     if (!huffmanTablesFit(bytes)) {
         error = "corrupt picture (bad Huffman table)";
+        return false;
+    }
+    if (!imageDataStartsWithBytes(bytes)) {
+        error = "corrupt picture (empty image data)";
         return false;
     }
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {

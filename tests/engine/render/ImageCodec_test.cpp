@@ -111,5 +111,16 @@ TEST(ImageCodecTest, RefusesAJpegWhoseHuffmanTableOverflows) {
     EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
 }
 
+TEST(ImageCodecTest, RefusesAPngWhoseImageDataStartsEmpty) {
+    std::vector<std::uint8_t> png = pngOf(testing::gradient(2, 2));
+    // Keep the signature and the header chunk (8 + 25 bytes), then an empty IDAT.
+    png.resize(33);
+    for (const std::uint8_t b : {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0}) png.push_back(b);
+    Image decoded;
+    std::string error;
+    EXPECT_FALSE(decodeImage(png, decoded, error));
+    EXPECT_NE(error.find("empty image data"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace engine
