@@ -115,7 +115,8 @@ TEST(ImageCodecTest, RefusesAPngWhoseImageDataStartsEmpty) {
     std::vector<std::uint8_t> png = pngOf(testing::gradient(2, 2));
     // Keep the signature and the header chunk (8 + 25 bytes), then an empty IDAT.
     png.resize(33);
-    for (const std::uint8_t b : {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0}) png.push_back(b);
+    const std::uint8_t emptyChunk[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    png.insert(png.end(), std::begin(emptyChunk), std::end(emptyChunk));
     Image decoded;
     std::string error;
     EXPECT_FALSE(decodeImage(png, decoded, error));
