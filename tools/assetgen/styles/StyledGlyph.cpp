@@ -10,7 +10,8 @@ namespace {
 constexpr double kMargin = 0.04;  // of the picture side kept free around a fitted character
 constexpr double kStep = 1.0;     // texels between resampled centre-line points
 constexpr double kTurnKnot = 40.0 * std::numbers::pi / 180.0;  // turns sharper than this get a knot
-constexpr double kLongestLink = 0.45;                          // of the picture's shorter side
+constexpr double kSquareEnd = 0.34;    // sine of the steepest angle off level or upright
+constexpr double kLongestLink = 0.45;  // of the picture's shorter side
 // The thin flowing line between strokes of a joined style: relative widths.
 const std::vector<double> kLeadInProfile{0.4, 0.26, 0.2, 0.26, 0.4};
 
@@ -182,7 +183,7 @@ void StyledGlyph::stampLine(cairo_t* cr, const Polyline& line, const std::vector
 }
 
 // The pressed brush of a bony hand: a knot where the stroke starts, where it
-// turns sharply and, smaller, where it stops.
+// turns sharply and, smaller, where a level or upright stroke stops.
 void StyledGlyph::stampKnots(cairo_t* cr, int stroke) const {
     const Polyline& points = corners_[stroke];
     const double base = 0.5 * brush_.width * scale_ * brush_.knots;
@@ -198,7 +199,10 @@ void StyledGlyph::stampKnots(cairo_t* cr, int stroke) const {
         const double turn = std::acos(std::clamp(in.x * out.x + in.y * out.y, -1.0, 1.0));
         if (turn > kTurnKnot) knot(points[i], base * 0.9);
     }
-    knot(points.back(), base * 0.75 * profileAt(brush_.profile, 1));
+    // Level and upright strokes stop with a press; sweeps and hooks run out thin.
+    const DataPoint last = direction(points[points.size() - 2], points.back());
+    if (std::abs(last.x) < kSquareEnd || std::abs(last.y) < kSquareEnd)
+        knot(points.back(), base * 0.75 * profileAt(brush_.profile, 1));
     cairo_fill(cr);
 }
 
