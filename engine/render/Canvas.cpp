@@ -408,8 +408,12 @@ bool Canvas::drawPrepared(const Picture& picture, const Rect& source, const Affi
         made.image = std::move(scratch.image_);
         made.spans.resize(std::size_t(made.image.height));
         made.alpha.resize(made.image.pixels.size() / 4);
-        for (std::size_t k = 0; k < made.alpha.size(); ++k)
-            made.alpha[k] = made.image.pixels[k * 4 + 3];
+        made.black = true;
+        for (std::size_t k = 0; k < made.alpha.size(); ++k) {
+            const std::uint8_t* texel = made.image.pixels.data() + k * 4;
+            made.alpha[k] = texel[3];
+            made.black = made.black && (texel[0] | texel[1] | texel[2]) == 0;
+        }
         for (int y = 0; y < made.image.height; ++y) {
             PreparedStamp::Span& span = made.spans[std::size_t(y)];
             span = {made.image.width, 0};
@@ -427,24 +431,25 @@ bool Canvas::drawPrepared(const Picture& picture, const Rect& source, const Affi
     const double x = double(toCanvas.tx) + stamp->originX, y = double(toCanvas.ty) + stamp->originY;
     if (!(std::fabs(x) < 1e7) || !(std::fabs(y) < 1e7)) return true;
     const PixelBox box = clipBox(image_, clipped_, clip_);
-    const bool shade = t.r == 0 && t.g == 0 && t.b == 0;
+    // A black picture, or a black tint, leaves only the alpha to blend.
+    const bool shade = stamp->black || (t.r == 0 && t.g == 0 && t.b == 0);
+    const TintKind kind = shade         ? TintKind::Shade
+                          : t.isWhite() ? TintKind::None
+                                        : TintKind::General;
     PixelBox reached;
-    if (mode == BlendMode::Normal) {
-        reached =
-            t.isWhite()
-                ? placeStamp<BlendMode::Normal, TintKind::None>(image_, *stamp, x, y, box, tint32)
-            : shade
-                ? placeStamp<BlendMode::Normal, TintKind::Shade>(image_, *stamp, x, y, box, tint32)
-                : placeStamp<BlendMode::Normal, TintKind::General>(image_, *stamp, x, y, box,
-                                                                   tint32);
-    } else {
-        reached = t.isWhite() ? placeStamp<BlendMode::Additive, TintKind::None>(image_, *stamp, x,
-                                                                                y, box, tint32)
-                  : shade ? placeStamp<BlendMode::Additive, TintKind::Shade>(image_, *stamp, x, y,
-                                                                             box, tint32)
-                          : placeStamp<BlendMode::Additive, TintKind::General>(image_, *stamp, x, y,
-                                                                               box, tint32);
-    }
+    const auto place = [&]<BlendMode M>() {
+        switch (kind) {
+            case TintKind::Shade:
+                return placeStamp<M, TintKind::Shade>(image_, *stamp, x, y, box, tint32);
+            case TintKind::None:
+                return placeStamp<M, TintKind::None>(image_, *stamp, x, y, box, tint32);
+            case TintKind::General:
+                break;
+        }
+        return placeStamp<M, TintKind::General>(image_, *stamp, x, y, box, tint32);
+    };
+    reached = mode == BlendMode::Normal ? place.template operator()<BlendMode::Normal>()
+                                        : place.template operator()<BlendMode::Additive>();
     if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
     return true;
 }

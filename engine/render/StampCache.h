@@ -26,6 +26,8 @@ struct PreparedStamp {
     std::vector<Span> spans;
     // The alpha channel alone, rows from the top: what a black tint reads.
     std::vector<std::uint8_t> alpha;
+    // Every texel is black (a black brush): any tint then only shades.
+    bool black = false;
 };
 
 class StampCache {

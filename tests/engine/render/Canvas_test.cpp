@@ -330,5 +330,26 @@ TEST_F(CanvasTest, ASmallSceneHasTheSameBytesEverywhere) {
     EXPECT_EQ(hash, 2582576508166168796u);
 }
 
+TEST_F(CanvasTest, ABlackBrushShadesAlikeWhateverItsTint) {
+    Image black = softDisc(16);
+    for (std::size_t k = 0; k < black.pixels.size(); k += 4)
+        black.pixels[k] = black.pixels[k + 1] = black.pixels[k + 2] = 0;
+    RefPtr<Texture> brush = Texture::create(std::move(black));
+    const Affine map = Affine::translation(12.4f, 11.7f) * Affine::rotation(1.1f) *
+                       Affine::scaling(0.5f, 0.5f) * Affine::translation(-8, -8);
+    std::vector<std::uint8_t> results[2];
+    const Color4F tints[2] = {{0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0.5f}};
+    for (int k = 0; k < 2; ++k) {
+        Canvas canvas(24, 24);
+        canvas.setStampCaching(true);
+        canvas.clear({255, 255, 255, 255});
+        canvas.drawTexture(*brush, {0, 0, 16, 16}, map, tints[k]);
+        EXPECT_LT(pixelAt(canvas, 12, 12)[0], 200);
+        EXPECT_EQ(pixelAt(canvas, 12, 12)[3], 255);
+        results[k] = canvas.image().pixels;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 }  // namespace
 }  // namespace engine
