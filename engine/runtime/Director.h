@@ -30,7 +30,6 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    // ---- host and resolution --------------------------------------------
     // Whether a host view (drawing surface) is attached: a renderer that
     // starts again on a recreated surface finds one and leaves the game be.
     void attachView() { viewAttached_ = true; }
@@ -56,7 +55,6 @@ public:
     // The part of the design area that is on screen.
     Rect visibleRect() const;
 
-    // ---- scenes -----------------------------------------------------------
     // The first scene, which enters at once; later calls replace.
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame. The old scene exits and is
@@ -70,7 +68,6 @@ public:
     // view; a test uses it to start from nothing.
     void reset();
 
-    // ---- frame loop -------------------------------------------------------
     // One frame of `dt` seconds. Does nothing while the animation is stopped.
     void mainLoop(float dt);
     // Draws the running scene into the framebuffer (mainLoop calls it).
@@ -101,7 +98,6 @@ public:
     // Seconds of frame time run so far.
     double getTotalTime() const { return totalTime_; }
 
-    // ---- input and services ---------------------------------------------
     // Queued; dispatched at the start of the next frame.
     void queueTouchEvent(const TouchEvent& event) { events_.push_back(event); }
     Scheduler& getScheduler() { return scheduler_; }

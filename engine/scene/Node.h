@@ -43,7 +43,6 @@ public:
     // The text a label shows; empty for other nodes.
     virtual std::string text() const { return {}; }
 
-    // ---- children ------------------------------------------------------
     // Children are kept in drawing order: by z, then by arrival. Adding a
     // child that already has a parent, or null, or the node itself, does
     // nothing.
@@ -70,7 +69,6 @@ public:
     // Changes the z-order; under a parent the child moves to its new place.
     void setZOrder(int zOrder);
 
-    // ---- stage ---------------------------------------------------------
     // Called when the node (or an ancestor) joins / leaves the running
     // scene; overrides must call the base, which recurses into children
     // and resumes / pauses the node's timers and actions.
@@ -82,7 +80,6 @@ public:
     // Stops this node's actions and timers and those of its subtree.
     virtual void cleanup();
 
-    // ---- transform -----------------------------------------------------
     Vec2 getPosition() const { return position_; }
     void setPosition(Vec2 position) { position_ = position; }
     void setPosition(float x, float y) { position_ = {x, y}; }
@@ -127,7 +124,6 @@ public:
     // The content rectangle mapped into the parent's space.
     Rect boundingBox() const;
 
-    // ---- tint ----------------------------------------------------------
     Color3B getColor() const { return color_; }
     virtual void setColor(Color3B color) { color_ = color; }
     std::uint8_t getOpacity() const { return opacity_; }
@@ -142,7 +138,6 @@ public:
     std::uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
 
-    // ---- drawing -------------------------------------------------------
     // Draws this node alone; `nodeToCanvas` maps its content space into the
     // canvas. The base draws nothing.
     virtual void draw(Canvas& canvas, const Affine& nodeToCanvas);
@@ -150,7 +145,6 @@ public:
     // An invisible node skips its whole subtree.
     virtual void visit(Canvas& canvas, const Affine& parentToCanvas);
 
-    // ---- actions -------------------------------------------------------
     // Starts `action` on this node and returns it (null does nothing).
     Action* runAction(Action* action);
     void stopAllActions();
@@ -159,7 +153,6 @@ public:
     Action* getActionByTag(int tag) const;
     std::size_t numberOfRunningActions() const;
 
-    // ---- timers --------------------------------------------------------
     // Timers are member functions of a node class, keyed by (node, function):
     // schedule(&MyLayer::tick, 1.0f) ... unschedule(&MyLayer::tick).
     // The node must be of class T. `repeat` extra firings after the first.

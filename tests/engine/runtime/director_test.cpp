@@ -206,6 +206,13 @@ TEST(Director, CoverFitScalesByTheLargerRatioAndCentres) {
         EXPECT_NEAR(p.y, c.expected.y, 1e-3) << c.frame.width << "x" << c.frame.height;
         EXPECT_EQ(director.getWinSize(), c.design);
     }
+    // A 4:3 screen sees the middle 853.33 x 640 of the 16:9 design.
+    director.setFrameSize({1024, 768});
+    director.setDesignResolutionSize(1136, 640);
+    const Rect visible = director.visibleRect();
+    EXPECT_NEAR(visible.size.width, 1024 / 1.2f, 1e-3);
+    EXPECT_NEAR(visible.minX(), (1136 - 1024 / 1.2f) / 2, 1e-3);
+    EXPECT_EQ(visible.size.height, 640);
 }
 
 TEST(Director, StoppedAnimationRunsNoFramesPauseStillDrains) {
