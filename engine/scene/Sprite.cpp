@@ -42,7 +42,13 @@ Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
 }
 
 bool Sprite::init() {
+    // Every initialiser starts here, so initialising a sprite again with a new
+    // picture also restores its plain look: no tint, opaque, unflipped.
     setAnchorPoint({0.5f, 0.5f});
+    setColor(Color3B::white());
+    setOpacity(255);
+    flipX_ = flipY_ = false;
+    blend_ = BlendMode::Normal;
     return true;
 }
 

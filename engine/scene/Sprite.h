@@ -30,6 +30,8 @@ public:
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithTexture(Texture* texture, const Rect& rect);
 
+    // Each initialiser also resets the tint, opacity, flips and blend mode
+    // (initialising a shown sprite again gives it a fresh look).
     bool init() override;
     // False when the picture cannot be loaded (the sprite is then the
     // placeholder for `file`).

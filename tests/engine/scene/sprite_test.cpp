@@ -89,6 +89,24 @@ TEST(Sprite, ChangingThePictureTakesItsTextureAndSize) {
     EXPECT_EQ(sprite->getTexture(), small);
 }
 
+TEST(Sprite, InitialisingAgainRestoresThePlainLookButKeepsThePlace) {
+    HeadlessHost host;
+    Sprite* model = Sprite::createWithTexture(Texture::create(Image(4, 4), "bi1_W.png"));
+    model->setPosition(10, 20);
+    model->setScale(2);
+    model->setColor({255, 0, 0});
+    model->setOpacity(0);
+    model->setFlipX(true);
+    model->initWithTexture(Texture::create(Image(6, 2), "bi2_W.png"));
+    EXPECT_EQ(model->getColor(), Color3B::white());
+    EXPECT_EQ(model->getOpacity(), 255);
+    EXPECT_FALSE(model->isFlipX());
+    EXPECT_EQ(model->getContentSize(), Size(6, 2));
+    EXPECT_EQ(model->picture(), "bi2_W.png");
+    EXPECT_EQ(model->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(model->getScale(), 2);
+}
+
 TEST(Sprite, TrimmedFramesLandWhereTheUntrimmedPictureHadThem) {
     HeadlessHost host;
     // A 4x4 picture trimmed to its painted 2x2 bottom-right quadrant.
