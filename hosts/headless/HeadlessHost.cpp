@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Transition.h"
@@ -15,6 +16,9 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
     Director& director = Director::instance();
     director.reset();
     director.purgeCachedData();
+    // A launch in the iPad profile leaves its search path behind; the resource
+    // root stays whatever the test chose.
+    FileUtils::instance().setSearchPaths({});
     director.setPlatform(this);
     director.setDesignResolutionSize(frameSize.width, frameSize.height);
     director.setAnimationInterval(kFrameSeconds);

@@ -7,8 +7,9 @@
 // drawing has no effect on its state, so a frame read later looks the same.
 //
 // One host at a time. Creating it installs it as the director's platform and
-// starts from an empty stage and empty texture and frame caches; destroying
-// it tears all that down again, so each test starts clean.
+// starts from an empty stage, empty texture and frame caches and no search
+// paths (the resource root is left as set); destroying it tears the stage
+// and caches down again, so each test starts clean.
 #include <cstdint>
 #include <string>
 #include <vector>
