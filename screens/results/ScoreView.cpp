@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/GameManage.h"
 #include "app/SceneManager.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Transition.h"
-#include "app/GameManage.h"
 #include "screens/menu/MainView.h"
 #include "screens/menu/StyleMap.h"
 #include "screens/menu/StyleTable.h"
@@ -83,10 +83,9 @@ void ScoreView::initScoreBg() {
 
 void ScoreView::initMenu() {
     const engine::Size win = winSize();
-    engine::MenuItemImage* backHome =
-        engine::MenuItemImage::create("ScoreView/button/backHome_up.png",
-                                      "ScoreView/button/backHome_down.png", this,
-                                      &ScoreView::backToMainView);
+    engine::MenuItemImage* backHome = engine::MenuItemImage::create(
+        "ScoreView/button/backHome_up.png", "ScoreView/button/backHome_down.png", this,
+        &ScoreView::backToMainView);
     engine::MenuItemImage* restart = engine::MenuItemImage::create(
         "ScoreView/button/reStart_up.png", "ScoreView/button/reStart_down.png", this,
         &ScoreView::reStartGame);
@@ -140,27 +139,29 @@ void ScoreView::initSuccessLayer() {
 
     using namespace engine;
     Sprite* red = spriteAt("ScoreView/success/redStar.png", fx - 130, fy + 55);
-    red->runAction(RepeatForever::create(Sequence::create(
-        RotateTo::create(1, 180), RotateBy::create(1, 180), ScaleTo::create(1, 1.5f),
-        ScaleTo::create(2, 1.0f))));
+    red->runAction(RepeatForever::create(
+        Sequence::create(RotateTo::create(1, 180), RotateBy::create(1, 180),
+                         ScaleTo::create(1, 1.5f), ScaleTo::create(2, 1.0f))));
     addChild(red, 3);
     Sprite* green = spriteAt("ScoreView/success/greenStar.png", fx + 100, fy - 15);
-    green->runAction(RepeatForever::create(Sequence::create(
-        ScaleTo::create(2, 1.5f), ScaleTo::create(3, 0.5f), RotateTo::create(2, 180),
-        RotateBy::create(2, 180))));
+    green->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(2, 1.5f), ScaleTo::create(3, 0.5f),
+                         RotateTo::create(2, 180), RotateBy::create(2, 180))));
     addChild(green, 3);
     Sprite* blue = spriteAt("ScoreView/success/blueStar.png", fx - 100, fy - 50);
-    blue->runAction(RepeatForever::create(Sequence::create(
-        RotateTo::create(3, 180), ScaleTo::create(3, 1.5f), RotateBy::create(3, 180),
-        ScaleTo::create(4, 0.5f))));
+    blue->runAction(RepeatForever::create(
+        Sequence::create(RotateTo::create(3, 180), ScaleTo::create(3, 1.5f),
+                         RotateBy::create(3, 180), ScaleTo::create(4, 0.5f))));
     addChild(blue, 3);
 
     SpriteFrameCache::instance().addSpriteFramesWithFile("ScoreView/success/light.plist");
     Sprite* light = Sprite::createWithSpriteFrameName("light0001.png");
     const bool iPad = currentDeviceProfile() == DeviceProfile::iPad;
-    light->setPosition(win.width / 2, iPad ? win.height / 2 + 310 : win.height / 2 + panelHeight / 2.1f);
+    light->setPosition(win.width / 2,
+                       iPad ? win.height / 2 + 310 : win.height / 2 + panelHeight / 2.1f);
     addChild(light, 2);
-    light->runAction(RepeatForever::create(Animate::create(framesAnimation("light%04d.png", 4, 0.125f))));
+    light->runAction(
+        RepeatForever::create(Animate::create(framesAnimation("light%04d.png", 4, 0.125f))));
 }
 
 void ScoreView::starScoreCount(int n) {
@@ -253,5 +254,6 @@ void ScoreView::backToMainView() {
     sound->effectsToggleState = sound->effectsOn;
     audio().pauseAllEffects();
     sound->musicToggleState = false;
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(1.0f, MainView::scene()));
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(1.0f, MainView::scene()));
 }

@@ -30,7 +30,7 @@ struct FeedbackRow {
 };
 
 constexpr FeedbackRow feedbackTable[] = {
-    {0, 0, "MainGame/w0.png"},   {9, 19, "MainGame/w1.png"}, {12, 24, "MainGame/w2.png"},
+    {0, 0, "MainGame/w0.png"},   {9, 19, "MainGame/w1.png"},  {12, 24, "MainGame/w2.png"},
     {19, 34, "MainGame/w3.png"}, {20, 35, "MainGame/w5.png"},
 };
 
@@ -100,10 +100,9 @@ void MainGameScene::groundImageAndBtn() {
     finishMenu->setPosition(win.width / 2 + 410, win.height / 2 - 170);
     addChild(finishMenu, 0);
 
-    engine::MenuItemImage* help =
-        engine::MenuItemImage::create("MainGame/help_btn_1.png", "MainGame/help_btn_2.png",
-                                      static_cast<WritingFrame*>(this),
-                                      &WritingFrame::invokeTheHelpButton);
+    engine::MenuItemImage* help = engine::MenuItemImage::create(
+        "MainGame/help_btn_1.png", "MainGame/help_btn_2.png", static_cast<WritingFrame*>(this),
+        &WritingFrame::invokeTheHelpButton);
     engine::Menu* helpMenu = engine::Menu::create(help);
     helpMenu->setPosition(win.width / 2 + 420, win.height / 2 - 60);
     addChild(helpMenu, 0);

@@ -23,7 +23,7 @@ struct StampingRow {
 enum class StampingScreen { Tracing, Calligraphy, Lessons };
 
 inline constexpr StampingRow stampingTable[] = {
-    {"MainGame/fire.png", 40, 30, 20, 30, true, 0.6f, true, 80},        // MainGameScene
+    {"MainGame/fire.png", 40, 30, 20, 30, true, 0.6f, true, 80},         // MainGameScene
     {"MainGame/fireBlack.png", 10, 10, 10, 10, false, 0.5f, false, -1},  // AddWordScene
     {"MainGame/fireBlack.png", 10, 10, 10, 10, false, 0.5f, false, -1},  // JiagouLayer
 };

@@ -126,11 +126,10 @@ void WritingFrame::addSoundTogglesAndBackButton() {
     engine::MenuItemImage* effectsOnItem = soundItem("MainGame/effect.png");
     engine::MenuItemImage* effectsOffItem = soundItem("MainGame/unEffect.png");
     engine::MenuItemToggle* effects =
-        sound->effectsOn
-            ? engine::MenuItemToggle::createWithTarget(this, &WritingFrame::effectOnWithOff,
-                                                       effectsOnItem, effectsOffItem)
-            : engine::MenuItemToggle::createWithTarget(this, &WritingFrame::effectOnWithOff,
-                                                       effectsOffItem, effectsOnItem);
+        sound->effectsOn ? engine::MenuItemToggle::createWithTarget(
+                               this, &WritingFrame::effectOnWithOff, effectsOnItem, effectsOffItem)
+                         : engine::MenuItemToggle::createWithTarget(
+                               this, &WritingFrame::effectOnWithOff, effectsOffItem, effectsOnItem);
     effects->setPosition(win.width / 2 + 420, win.height / 2 + 60);
 
     engine::Menu* menu = engine::Menu::create(music, effects, back);
@@ -265,7 +264,8 @@ void WritingFrame::backScene() {
         audio().pauseAllEffects();
     }
     sound->effectsToggleState = sound->effectsOn;
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(1.0f, MainView::scene()));
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(1.0f, MainView::scene()));
 }
 
 // ---- what the sheet shows ----------------------------------------------------
@@ -284,8 +284,8 @@ void WritingFrame::countNumber(int n) {
     numberSprite = engine::Sprite::create(path);
     numberSprite->setPosition(win.width / 2 + 355, win.height / 2 + 225);
     addChild(numberSprite.get(), 0);
-    numberSprite->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.8f, 1.0f)));
+    numberSprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.3f),
+                                                     engine::ScaleTo::create(0.8f, 1.0f)));
 }
 
 void WritingFrame::reminderWord(int n) {
@@ -334,11 +334,20 @@ void WritingFrame::scoreLayer() {
                                  ? scoreStateForPassedCount(charactersPassed())
                                  : scoreStateForPerfectRatio(perfectRatio());
     switch (state) {
-        case ScoreState::Failure: score->scoreFailureState(); break;
-        case ScoreState::Star3: score->scoreStar3(); break;
-        case ScoreState::Star4: score->scoreStar4(); break;
-        case ScoreState::Star5: score->scoreStar5(); break;
-        case ScoreState::None: break;
+        case ScoreState::Failure:
+            score->scoreFailureState();
+            break;
+        case ScoreState::Star3:
+            score->scoreStar3();
+            break;
+        case ScoreState::Star4:
+            score->scoreStar4();
+            break;
+        case ScoreState::Star5:
+            score->scoreStar5();
+            break;
+        case ScoreState::None:
+            break;
     }
     addChild(score, 10);
 }

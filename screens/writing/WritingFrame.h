@@ -36,10 +36,10 @@ struct WritingFrameProfile {
     ScoreRule scoreRule;
 };
 
-inline constexpr WritingFrameProfile tracingFrameProfile = {"17.00", false, {4, 9, 14}, 2,
-                                                            ScoreRule::CharactersPassed};
-inline constexpr WritingFrameProfile calligraphyFrameProfile = {"50.00", true, {2, 5, 8}, 0,
-                                                                ScoreRule::PerfectRatio};
+inline constexpr WritingFrameProfile tracingFrameProfile = {
+    "17.00", false, {4, 9, 14}, 2, ScoreRule::CharactersPassed};
+inline constexpr WritingFrameProfile calligraphyFrameProfile = {
+    "50.00", true, {2, 5, 8}, 0, ScoreRule::PerfectRatio};
 
 // The reminder cards: picture, voice and place relative to the screen centre.
 struct ReminderCard {

@@ -34,8 +34,9 @@ TEST_P(CheckpointPlacementTest, OffsetsBecomeScreenPointsAroundTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CheckpointPlacementTest,
-    ::testing::Values(PlacementCase{engine::DeviceProfile::Android, {1136, 640}, {514.011f, 461.700f}},
-                      PlacementCase{engine::DeviceProfile::iPad, {1024, 768}, {458.011f, 525.700f}}));
+    ::testing::Values(
+        PlacementCase{engine::DeviceProfile::Android, {1136, 640}, {514.011f, 461.700f}},
+        PlacementCase{engine::DeviceProfile::iPad, {1024, 768}, {458.011f, 525.700f}}));
 
 struct SquareCase {
     engine::DeviceProfile profile;
@@ -64,12 +65,15 @@ TEST_P(CheckpointSquareTest, AHitIsWithinTheTruncatedSquare) {
 }
 
 using P = engine::DeviceProfile;
-INSTANTIATE_TEST_SUITE_P(
-    Squares, CheckpointSquareTest,
-    ::testing::Values(SquareCase{P::Android, 0, 15.9f, true}, SquareCase{P::Android, 0, 16.0f, false},
-                      SquareCase{P::Android, 9, 25.9f, true}, SquareCase{P::Android, 9, 26.0f, false},
-                      SquareCase{P::iPad, 0, 10.9f, true}, SquareCase{P::iPad, 0, 11.0f, false},
-                      SquareCase{P::iPad, 9, 20.9f, true}, SquareCase{P::iPad, 9, 21.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Squares, CheckpointSquareTest,
+                         ::testing::Values(SquareCase{P::Android, 0, 15.9f, true},
+                                           SquareCase{P::Android, 0, 16.0f, false},
+                                           SquareCase{P::Android, 9, 25.9f, true},
+                                           SquareCase{P::Android, 9, 26.0f, false},
+                                           SquareCase{P::iPad, 0, 10.9f, true},
+                                           SquareCase{P::iPad, 0, 11.0f, false},
+                                           SquareCase{P::iPad, 9, 20.9f, true},
+                                           SquareCase{P::iPad, 9, 21.0f, false}));
 
 TEST(CheckpointChain, CheckpointsCountOnlyInWritingOrder) {
     WritingHarness h;
@@ -159,7 +163,8 @@ TEST(CheckpointChain, ACharacterOf35NeedsAll35) {
     h.traceCheckpoints(13, 35);
     EXPECT_EQ(sheet->chainCount, 35);
     for (int k = 0; k < 35; ++k) {
-        EXPECT_EQ(sheet->checkpoints[k].x, static_cast<float>(568.0 + characterTable[13].offsets[k][0]));
+        EXPECT_EQ(sheet->checkpoints[k].x,
+                  static_cast<float>(568.0 + characterTable[13].offsets[k][0]));
     }
 }
 

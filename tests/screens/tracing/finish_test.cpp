@@ -22,7 +22,8 @@ const char* const kFeedbackPictures[] = {"MainGame/w0.png", "MainGame/w1.png", "
 std::vector<std::string> feedbackShown(const WritingHarness& h) {
     std::vector<std::string> shown;
     for (const char* picture : kFeedbackPictures) {
-        for (std::size_t i = 0; i < engine::headless::findAllByPicture(h.host.root(), picture).size(); ++i) {
+        for (std::size_t i = 0;
+             i < engine::headless::findAllByPicture(h.host.root(), picture).size(); ++i) {
             shown.push_back(picture);
         }
     }
@@ -66,14 +67,15 @@ TEST_P(FeedbackTest, ThePictureFollowsTheChainCountAndTheCharacterSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FeedbackTest,
-    ::testing::Values(FeedbackCase{0, 0, "MainGame/w0.png"}, FeedbackCase{0, 1, "MainGame/w1.png"},
-                      FeedbackCase{0, 9, "MainGame/w1.png"}, FeedbackCase{0, 10, "MainGame/w2.png"},
-                      FeedbackCase{0, 12, "MainGame/w2.png"}, FeedbackCase{0, 13, "MainGame/w3.png"},
-                      FeedbackCase{0, 19, "MainGame/w3.png"}, FeedbackCase{0, 20, "MainGame/w5.png"},
-                      FeedbackCase{13, 0, "MainGame/w0.png"}, FeedbackCase{13, 19, "MainGame/w1.png"},
-                      FeedbackCase{13, 20, "MainGame/w2.png"}, FeedbackCase{13, 24, "MainGame/w2.png"},
-                      FeedbackCase{13, 25, "MainGame/w3.png"}, FeedbackCase{13, 34, "MainGame/w3.png"},
-                      FeedbackCase{13, 35, "MainGame/w5.png"}));
+    ::testing::Values(
+        FeedbackCase{0, 0, "MainGame/w0.png"}, FeedbackCase{0, 1, "MainGame/w1.png"},
+        FeedbackCase{0, 9, "MainGame/w1.png"}, FeedbackCase{0, 10, "MainGame/w2.png"},
+        FeedbackCase{0, 12, "MainGame/w2.png"}, FeedbackCase{0, 13, "MainGame/w3.png"},
+        FeedbackCase{0, 19, "MainGame/w3.png"}, FeedbackCase{0, 20, "MainGame/w5.png"},
+        FeedbackCase{13, 0, "MainGame/w0.png"}, FeedbackCase{13, 19, "MainGame/w1.png"},
+        FeedbackCase{13, 20, "MainGame/w2.png"}, FeedbackCase{13, 24, "MainGame/w2.png"},
+        FeedbackCase{13, 25, "MainGame/w3.png"}, FeedbackCase{13, 34, "MainGame/w3.png"},
+        FeedbackCase{13, 35, "MainGame/w5.png"}));
 
 TEST(FinishButton, WithNothingWrittenAndTimeLeftItOnlySounds) {
     WritingHarness h;
@@ -129,9 +131,11 @@ TEST(FinishButton, ThePageShrinksIntoItsPlaceOnThePanelInTwoColumns) {
         if (pass) {
             engine::Node* badge = h.shown("MainGame/goodWord.png");
             ASSERT_TRUE(badge);
-            EXPECT_EQ(engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png").size(),
-                      slot == 1 ? 1u : 2u);
-            const auto badges = engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
+            EXPECT_EQ(
+                engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png").size(),
+                slot == 1 ? 1u : 2u);
+            const auto badges =
+                engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
             EXPECT_EQ(badges.back()->getPosition(), (Vec2{left ? 168.5f : 223.5f, y}));
             EXPECT_EQ(badges.back()->getOpacity(), 255);
             EXPECT_TRUE(badges.back()->isVisible());

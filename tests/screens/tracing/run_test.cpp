@@ -68,8 +68,9 @@ TEST(TracingRun, APerfectRunFollowingEachCharactersCheckpointsEndsInFiveStars) {
         // The touch-down is no movement: the finger starts with a small one.
         std::vector<Vec2> path;
         for (int k = 0; k < fullChain(index); ++k) {
-            path.push_back({static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
-                            static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
+            path.push_back(
+                {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
+                 static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
         }
         path.insert(path.begin(), path.front());
         h.host.drag(path, 1200);
@@ -86,7 +87,8 @@ TEST(TracingRun, APoorRunEndsInFailure) {
     WritingHarness h;
     h.openTracing();
     h.start();
-    for (int index = 0; index < 20; ++index) h.writeCharacter(index % 4 == 0 ? fullChain(index) : 3);
+    for (int index = 0; index < 20; ++index)
+        h.writeCharacter(index % 4 == 0 ? fullChain(index) : 3);
     h.host.advance(2.05);
     EXPECT_EQ(h.tracing()->passedCount, 5);
     EXPECT_EQ(resultShown(h), -1);

@@ -36,9 +36,9 @@ public:
                             engine::Size size = {1136, 640})
         : host(profile, size) {
         engine::FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
-        engine::FileUtils::instance().setSearchPaths(
-            profile == engine::DeviceProfile::iPad ? std::vector<std::string>{"ipadHD"}
-                                                   : std::vector<std::string>{});
+        engine::FileUtils::instance().setSearchPaths(profile == engine::DeviceProfile::iPad
+                                                         ? std::vector<std::string>{"ipadHD"}
+                                                         : std::vector<std::string>{});
         auto backend = std::make_unique<engine::SimulatedAudioBackend>();
         audio = backend.get();
         engine::AudioEngine::instance().setBackend(std::move(backend));
@@ -94,8 +94,9 @@ public:
         const engine::Size win = engine::Director::instance().getWinSize();
         std::vector<Vec2> points;
         for (int k = 0; k < count; ++k) {
-            points.push_back({static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
-                              static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
+            points.push_back(
+                {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
+                 static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
         }
         strokeThrough(points);
     }

@@ -35,9 +35,9 @@ TEST(WritingFrame, FirstStartIsBehindTheOverlayWithOnlyTheStartButtonAlive) {
     EXPECT_EQ(h.calls("playBackgroundMusic"), 1);
     h.audio->clearLog();
 
-    for (const char* button : {"MainGame/help_btn_1.png", "MainGame/finish_btn_1.png",
-                               "MainGame/back_up.png", "MainGame/music.png",
-                               "MainGame/effect.png"}) {
+    for (const char* button :
+         {"MainGame/help_btn_1.png", "MainGame/finish_btn_1.png", "MainGame/back_up.png",
+          "MainGame/music.png", "MainGame/effect.png"}) {
         EXPECT_TRUE(h.tap(button)) << button;
     }
     EXPECT_TRUE(h.audio->log().empty()) << "no button under the overlay made a sound";
@@ -154,12 +154,12 @@ TEST_P(SoundToggleTest, TheSelectedItemAndTheStateAtBuildTimeGiveTheSwitch) {
     ASSERT_TRUE(h.shown(musicFirst)) << "the first item shows the switch as it stood";
     ASSERT_TRUE(h.shown(effectsFirst));
     for (int i = 0; i < c.taps; ++i) {
-        ASSERT_TRUE(h.tap(i % 2 == 0 ? musicFirst
-                                     : (c.stateAtBuild ? "MainGame/unMusic.png"
-                                                       : "MainGame/music.png")));
-        ASSERT_TRUE(h.tap(i % 2 == 0 ? effectsFirst
-                                     : (c.stateAtBuild ? "MainGame/unEffect.png"
-                                                       : "MainGame/effect.png")));
+        ASSERT_TRUE(h.tap(i % 2 == 0
+                              ? musicFirst
+                              : (c.stateAtBuild ? "MainGame/unMusic.png" : "MainGame/music.png")));
+        ASSERT_TRUE(
+            h.tap(i % 2 == 0 ? effectsFirst
+                             : (c.stateAtBuild ? "MainGame/unEffect.png" : "MainGame/effect.png")));
     }
     EXPECT_EQ(sound->musicOn, c.switchAfter);
     EXPECT_EQ(sound->effectsOn, c.switchAfter);

@@ -109,17 +109,22 @@ TEST_P(WritingAreaTest, OnlyLocationsStrictlyInsideTheMarginsAreInside) {
 }
 
 using S = StampingScreen;
-INSTANTIATE_TEST_SUITE_P(
-    Margins, WritingAreaTest,
-    ::testing::Values(
-        // Tracing: left 40, right 30, bottom 20, top 30, strict.
-        MarginCase{S::Tracing, {40, 100}, false, false}, MarginCase{S::Tracing, {40.01f, 100}, false, true},
-        MarginCase{S::Tracing, {-30, -100}, true, false}, MarginCase{S::Tracing, {-30.01f, -100}, true, true},
-        MarginCase{S::Tracing, {100, 20}, false, false}, MarginCase{S::Tracing, {100, 20.01f}, false, true},
-        MarginCase{S::Tracing, {-100, -30}, true, false}, MarginCase{S::Tracing, {-100, -30.01f}, true, true},
-        // Calligraphy and lessons: 10 on every side.
-        MarginCase{S::Calligraphy, {10, 100}, false, false}, MarginCase{S::Calligraphy, {10.01f, 100}, false, true},
-        MarginCase{S::Lessons, {-10, -100}, true, false}, MarginCase{S::Lessons, {-10.01f, -10.01f}, true, true}));
+INSTANTIATE_TEST_SUITE_P(Margins, WritingAreaTest,
+                         ::testing::Values(
+                             // Tracing: left 40, right 30, bottom 20, top 30, strict.
+                             MarginCase{S::Tracing, {40, 100}, false, false},
+                             MarginCase{S::Tracing, {40.01f, 100}, false, true},
+                             MarginCase{S::Tracing, {-30, -100}, true, false},
+                             MarginCase{S::Tracing, {-30.01f, -100}, true, true},
+                             MarginCase{S::Tracing, {100, 20}, false, false},
+                             MarginCase{S::Tracing, {100, 20.01f}, false, true},
+                             MarginCase{S::Tracing, {-100, -30}, true, false},
+                             MarginCase{S::Tracing, {-100, -30.01f}, true, true},
+                             // Calligraphy and lessons: 10 on every side.
+                             MarginCase{S::Calligraphy, {10, 100}, false, false},
+                             MarginCase{S::Calligraphy, {10.01f, 100}, false, true},
+                             MarginCase{S::Lessons, {-10, -100}, true, false},
+                             MarginCase{S::Lessons, {-10.01f, -10.01f}, true, true}));
 
 TEST(Stamping, NothingIsPaintedForALocationOutsideTheAreaWhateverThePreviousOne) {
     WritingHarness harness;
