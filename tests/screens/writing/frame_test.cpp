@@ -112,6 +112,8 @@ TEST(WritingFrame, TheHelpPageLetsOnlyItsBackButtonWorkAndResumesTheClock) {
     h.host.advance(1.0);
     ASSERT_TRUE(h.tap("MainGame/help_btn_1.png"));
     EXPECT_TRUE(h.shown("AboutUs/help_text.png"));
+    EXPECT_EQ(sheet->helpText->getZOrder(), 2);
+    EXPECT_EQ(sheet->overlay->getZOrder(), 5);
     EXPECT_TRUE(Director::instance().isPaused());
     const std::string frozen = clockText(h);
     h.host.advance(2.0);
