@@ -5,12 +5,8 @@
 // what was played.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,42 +16,15 @@
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "screens/lessons/HiddenFiles.h"
 #include "screens/lessons/JiagouLayer.h"
 
 namespace lessons_test {
 
+using screens_test::diskWithout;
+
 using engine::Vec2;
 using engine::headless::HeadlessHost;
-
-// The resource tree from disk, except the files named, which are not there.
-inline engine::FileSource diskWithout(std::set<std::string> hidden) {
-    const std::string root = BIMO_RESOURCE_DIR;
-    auto isHidden = [root, hidden](const std::string& path) {
-        for (const std::string& name : hidden) {
-            if (path == root + "/" + name) return true;
-        }
-        return false;
-    };
-    engine::FileSource source;
-    source.isFile = [isHidden](const std::string& path) {
-        return !isHidden(path) && std::filesystem::is_regular_file(path);
-    };
-    source.read = [isHidden](const std::string& path, std::size_t maxBytes,
-                             std::vector<std::uint8_t>& out, std::string& error) {
-        std::ifstream in(path, std::ios::binary);
-        if (isHidden(path) || !in) {
-            error = "not found";
-            return false;
-        }
-        out.assign(std::istreambuf_iterator<char>(in), {});
-        if (out.size() > maxBytes) {
-            error = "too large";
-            return false;
-        }
-        return true;
-    };
-    return source;
-}
 
 class LessonHarness {
 public:
