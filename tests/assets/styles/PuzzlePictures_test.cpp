@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "StylesFiles.h"
 
@@ -188,6 +189,18 @@ TEST_P(PuzzlePieces, LaidAtOneCentreRebuildTheModelByStrokesAndByParts) {
                 EXPECT_EQ(part.stray, 0) << "part " << c + 1;
                 first += runs[c];
             }
+            // White ink: the game tints the model red and the pieces black, and a
+            // tint multiplies, so any other colour would darken the red.
+            int inked = 0, tinted = 0;
+            for (std::size_t t = 3; t < model.pixels.size(); t += 4) {
+                if (model.pixels[t] < 128) continue;
+                ++inked;
+                // Premultiplied white: every colour channel equals the alpha.
+                for (std::size_t c = t - 3; c < t; ++c)
+                    tinted += std::abs(model.pixels[c] - model.pixels[t]) > 1;
+            }
+            EXPECT_GT(inked, 1000);
+            EXPECT_EQ(tinted, 0) << "ink that is not white";
             for (std::size_t i = 0; i < strokes.size(); ++i) {
                 int ink = 0;
                 for (std::size_t t = 3; t < strokes[i]->pixels.size(); t += 4)

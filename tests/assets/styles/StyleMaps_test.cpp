@@ -55,7 +55,9 @@ protected:
     LoadedMap loaded_;
 };
 
-TEST_P(StyleMap, HasTheSizeThePracticeLaysItOutFor) {
+TEST_P(StyleMap, HasTheSizeThePracticeLaysItOutForAndATilesetEveryGpuHolds) {
+    EXPECT_LE(loaded_.tileset.width, 2048);
+    EXPECT_LE(loaded_.tileset.height, 2048);
     const engine::Size size = loaded_.map.pixelSize();
     if (GetParam() == "zhao") {
         EXPECT_EQ(size.width, 434);
