@@ -7,6 +7,7 @@
 // plays, against the lesson's cue table; a narration held by the system
 // (the app in the background) holds the count, so the pictures stay in step.
 #include <array>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Touch.h"

@@ -1,10 +1,12 @@
 #pragma once
-// A resource tree with holes: the real files from disk, except the ones a
-// test wants missing, to see how a screen copes with what it cannot load.
+// A resource tree with holes and stand-ins: the real files from disk, except
+// the ones a test wants missing or replaced, to see how a screen copes with
+// what it cannot load or with a sound of another length.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,23 +15,28 @@
 
 namespace screens_test {
 
-// The resource tree from disk, except the files named, which are not there.
-inline engine::FileSource diskWithout(std::set<std::string> hidden) {
-    const std::string root = BIMO_RESOURCE_DIR;
-    auto isHidden = [root, hidden](const std::string& path) {
-        for (const std::string& name : hidden) {
-            if (path == root + "/" + name) return true;
-        }
-        return false;
+// The resource tree from disk, except that the `hidden` names are not there
+// and each `standIns` name reads as the file it is mapped to.
+inline engine::FileSource diskWithout(std::set<std::string> hidden,
+                                      std::map<std::string, std::string> standIns = {}) {
+    const std::string root = std::string(BIMO_RESOURCE_DIR) + "/";
+    auto resolve = [root, hidden, standIns](const std::string& path) -> std::string {
+        if (path.rfind(root, 0) != 0) return path;
+        const std::string name = path.substr(root.size());
+        if (hidden.count(name)) return {};
+        const auto standIn = standIns.find(name);
+        return standIn == standIns.end() ? path : root + standIn->second;
     };
     engine::FileSource source;
-    source.isFile = [isHidden](const std::string& path) {
-        return !isHidden(path) && std::filesystem::is_regular_file(path);
+    source.isFile = [resolve](const std::string& path) {
+        const std::string real = resolve(path);
+        return !real.empty() && std::filesystem::is_regular_file(real);
     };
-    source.read = [isHidden](const std::string& path, std::size_t maxBytes,
-                             std::vector<std::uint8_t>& out, std::string& error) {
-        std::ifstream in(path, std::ios::binary);
-        if (isHidden(path) || !in) {
+    source.read = [resolve](const std::string& path, std::size_t maxBytes,
+                            std::vector<std::uint8_t>& out, std::string& error) {
+        const std::string real = resolve(path);
+        std::ifstream in(real, std::ios::binary);
+        if (real.empty() || !in) {
             error = "not found";
             return false;
         }

@@ -139,6 +139,29 @@ TEST(Lessons, TheEndOfANarrationBringsThePromptAndFreeWriting) {
     EXPECT_EQ(h.prompt(), nullptr);
 }
 
+// A narration shorter than its last cue ends the lesson before it: the whole
+// character never comes and the frame overlay stays through free writing.
+TEST(Lessons, CuesAfterTheEndOfTheNarrationAreNeverReached) {
+    LessonHarness h;
+    // The puzzle's music as the xin narration: it lasts past the sixth
+    // stage but not to the whole character.
+    engine::FileUtils::instance().setFileSource(
+        diskWithout({}, {{"JiagouImage/xin.mp3", "Music/pinMusic.mp3"}}));
+    double seconds = 0;
+    std::string reason;
+    ASSERT_TRUE(h.audio->duration("Music/pinMusic.mp3", seconds, reason)) << reason;
+    ASSERT_GT(seconds * 60, 1700);
+    ASSERT_LT(seconds * 60, 2250);
+    h.openAndCloseExplanation();
+    h.press("xin");
+
+    EXPECT_EQ(h.frameShowing("JiagouImage/xin/6.png"), 1700);
+    h.stepUntil([&] { return h.lessons()->isTouchEnabled(); });
+    EXPECT_NE(h.prompt(), nullptr);
+    EXPECT_NE(h.shown(kXinFrame), nullptr);
+    EXPECT_EQ(h.host.findByPicture("JiagouImage/xin/xin.png"), nullptr);
+}
+
 TEST(Lessons, ANarrationThatCannotBePlayedEndsTheLessonAtOnce) {
     LessonHarness h;
     engine::FileUtils::instance().setFileSource(diskWithout({"JiagouImage/xin.mp3"}));
