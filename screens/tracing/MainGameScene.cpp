@@ -1,10 +1,8 @@
 #include "screens/tracing/MainGameScene.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
 #include "app/SceneManager.h"
 #include "engine/action/Actions.h"
@@ -38,7 +36,8 @@ constexpr FeedbackRow feedbackTable[] = {
 constexpr int delayedClockIndexes[] = {4, 9, 15};
 constexpr float kClockDelay = 3.0f;
 
-bool hasFullChain(int index) { return index > 12; }
+// Characters with 35 checkpoints walk the chain on past checkpoint 19.
+bool hasFullChain(int index) { return checkpointCountForIndex(index) > 20; }
 
 int lastCheckpoint(int index) { return checkpointCountForIndex(index) - 1; }
 
