@@ -1,0 +1,22 @@
+#pragma once
+// Where the design-size frame lands on the drawable under the cover fit:
+// scaled uniformly by max(drawableW / W, drawableH / H), centred, so it
+// covers the whole drawable and overflows one axis. The same mapping as
+// Director::convertToDesign, in the other direction.
+#include "engine/core/Geometry.h"
+
+namespace engine::desktop {
+
+// In drawable pixels, origin top-left; x or y is negative on the axis that
+// overflows. Rounded outwards to whole pixels, so no bar can show.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// An empty rectangle when either size is empty.
+PixelRect coverDestination(Size design, Size drawable);
+
+}  // namespace engine::desktop

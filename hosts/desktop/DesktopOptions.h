@@ -1,0 +1,32 @@
+#pragma once
+// The command line of `bimo`:
+//   --profile android|iphone|ipad   the device the game believes it runs on
+//   --resources DIR                 the generated resource tree
+//   --window WxH                    window size in screen points
+//   --fullscreen                    fill the desktop instead
+#include <string>
+
+#include "engine/platform/Platform.h"
+
+namespace engine::desktop {
+
+struct DesktopOptions {
+    DeviceProfile profile = DeviceProfile::Android;
+    // The build's own resource tree unless given.
+    std::string resources;
+    // 0 until parsed: then the window a device of the profile would show,
+    // its design size, unless --window chose another.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool fullscreen = false;
+};
+
+inline constexpr const char* kDesktopUsage =
+    "usage: bimo [--profile android|iphone|ipad] [--resources DIR] [--window WxH] "
+    "[--fullscreen]\n";
+
+// False with `error` naming the bad argument.
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,
+                         std::string& error);
+
+}  // namespace engine::desktop

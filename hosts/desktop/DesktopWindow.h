@@ -1,0 +1,59 @@
+#pragma once
+// The game's window: an SDL window with a renderer and one streaming
+// texture of the design size, which each presented frame fills and the
+// renderer scales to the drawable with the cover fit. It is the engine's
+// platform on this host.
+#include <SDL2/SDL_render.h>
+#include <SDL2/SDL_video.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+#include "hosts/desktop/TouchInput.h"
+
+namespace engine::desktop {
+
+struct WindowConfig {
+    DeviceProfile profile = DeviceProfile::Android;
+    int width = 1136;  // screen points
+    int height = 640;
+    bool fullscreen = false;
+};
+
+class DesktopWindow : public Platform {
+public:
+    // Needs SDL's video subsystem. Null with `error` when no window or
+    // renderer can be made.
+    static std::unique_ptr<DesktopWindow> open(const WindowConfig& config, std::string& error);
+    ~DesktopWindow() override;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Platform
+    DeviceProfile deviceProfile() const override { return profile_; }
+    // The drawable in pixels (more than the window's points on high DPI).
+    Size frameSize() const override;
+    double now() const override;
+    void present(const Image& frame) override;
+
+    SurfaceGeometry geometry() const;
+    // Whether presenting waits for a display that refreshes 60 times a second.
+    bool vsyncAt60() const { return vsyncAt60_; }
+    std::uint32_t windowId() const { return SDL_GetWindowID(window_); }
+
+private:
+    DesktopWindow() = default;
+    bool ensureTexture(int width, int height);
+
+    DeviceProfile profile_ = DeviceProfile::Android;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool vsyncAt60_ = false;
+    bool reportedPresentFault_ = false;
+};
+
+}  // namespace engine::desktop

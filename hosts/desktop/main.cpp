@@ -1,0 +1,158 @@
+// bimo: the game in a desktop window. Starts it as a phone's host activity
+// would, through the app's two native entries, then runs the frame loop:
+// SDL events → touches and lifecycle → one director frame → pacing.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/NativeEntries.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/Director.h"
+#include "hosts/desktop/DesktopAudio.h"
+#include "hosts/desktop/DesktopOptions.h"
+#include "hosts/desktop/DesktopWindow.h"
+#include "hosts/desktop/FramePacer.h"
+#include "hosts/desktop/TouchInput.h"
+#include "hosts/desktop/WindowLifecycle.h"
+
+namespace engine::desktop {
+namespace {
+
+class FrameLoop {
+public:
+    FrameLoop(DesktopWindow& window, Director& director)
+        : window_(window),
+          director_(director),
+          touches_(director),
+          lifecycle_(window.windowId()),
+          pacer_(director.getAnimationInterval(), window.vsyncAt60()) {}
+
+    // Until the window is closed (or the process told to quit).
+    void run() {
+        const double start = window_.now();
+        while (pumpEvents()) {
+            if (!director_.isAnimating()) {
+                // In the background: nothing is drawn until an event comes.
+                SDL_WaitEventTimeout(nullptr, 250);
+                pacer_.restart();
+                continue;
+            }
+            director_.mainLoop(pacer_.beginFrame(window_.now()));
+            const double sleep = pacer_.sleepAfterFrame(window_.now());
+            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
+        reportPace(window_.now() - start);
+    }
+
+private:
+    void reportPace(double seconds) const {
+        const auto frames = static_cast<double>(director_.getTotalFrames());
+        char line[128];
+        std::snprintf(line, sizeof line, "%.0f frames in %.1f s (%.1f a second, %s)", frames,
+                      seconds, seconds > 0 ? frames / seconds : 0.0,
+                      pacer_.vsyncPaces() ? "paced by vsync" : "paced by a timer");
+        log::info("DESKTOP", line);
+    }
+
+    // False once the app is to quit.
+    bool pumpEvents() {
+        SDL_Event event;
+        std::vector<TouchEvent> touches;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) return false;
+            if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.windowId() &&
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                director_.setFrameSize(window_.frameSize());
+            }
+            applyLifecycle(lifecycle_.onEvent(event), touches);
+            touches_.translate(event, window_.geometry(), touches);
+        }
+        for (const TouchEvent& touch : touches) director_.queueTouchEvent(touch);
+        return true;
+    }
+
+    void applyLifecycle(WindowLifecycle::Change change, std::vector<TouchEvent>& touches) {
+        Application* app = Application::sharedApplication();
+        if (!app || change == WindowLifecycle::Change::None) return;
+        if (change == WindowLifecycle::Change::ToBackground) {
+            touches_.cancelAll(touches);
+            log::info("DESKTOP", "window hidden: the game goes to the background");
+            app->applicationDidEnterBackground();
+        } else {
+            log::info("DESKTOP", "window shown: the game comes back to the foreground");
+            app->applicationWillEnterForeground();
+        }
+    }
+
+    DesktopWindow& window_;
+    Director& director_;
+    TouchInput touches_;
+    WindowLifecycle lifecycle_;
+    FramePacer pacer_;
+};
+
+int runGame(const DesktopOptions& options) {
+    std::string error;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(
+        {options.profile, options.windowWidth, options.windowHeight, options.fullscreen}, error);
+    if (!window) {
+        log::error("DESKTOP", error);
+        return 1;
+    }
+    FileUtils& files = FileUtils::instance();
+    files.setResourceRoot(options.resources);
+    files.setSearchPaths({});
+    installAudio();
+
+    Director& director = Director::instance();
+    director.setPlatform(window.get());
+    bimoLibraryLoaded(window.get());
+    const Size drawable = window->frameSize();
+    bimoRendererStarted(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
+    FrameLoop(*window, director).run();
+
+    // Everything that holds textures or sounds goes before the window and
+    // the mixer, which own what they point into.
+    director.reset();
+    director.purgeCachedData();
+    director.setPlatform(nullptr);
+    uninstallAudio();
+    return 0;
+}
+
+}  // namespace
+}  // namespace engine::desktop
+
+int main(int argc, char** argv) {
+    engine::desktop::DesktopOptions options;
+    std::string error;
+    if (!engine::desktop::parseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "bimo: %s\n%s", error.c_str(), engine::desktop::kDesktopUsage);
+        return 2;
+    }
+    std::error_code fault;
+    if (!std::filesystem::is_directory(options.resources, fault)) {
+        std::fprintf(stderr, "bimo: resource folder '%s' not found (make resources builds it)\n",
+                     options.resources.c_str());
+        return 1;
+    }
+    // Fingers are served as fingers, the mouse as the mouse: neither is
+    // turned into the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "bimo: no display to open a window on (%s)\n", SDL_GetError());
+        return 1;
+    }
+    const int status = engine::desktop::runGame(options);
+    SDL_Quit();
+    return status;
+}
