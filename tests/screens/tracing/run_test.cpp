@@ -57,8 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ScoreRuleTest,
                                            ResultCase{10, 4}, ResultCase{9, 3}, ResultCase{6, 3},
                                            ResultCase{5, -1}, ResultCase{0, -1}));
 
-TEST(TracingRun, APerfectRunFollowingEachCharactersCheckpointsEndsInFiveStars) {
-    WritingHarness h;
+struct DeviceCase {
+    engine::DeviceProfile profile;
+    engine::Size size;
+};
+
+class PerfectRunTest : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(PerfectRunTest, FollowingEachCharactersCheckpointsEndsInFiveStars) {
+    WritingHarness h(GetParam().profile, GetParam().size);
     h.openTracing();
     h.start();
     for (int index = 0; index < 20; ++index) {
@@ -82,6 +89,10 @@ TEST(TracingRun, APerfectRunFollowingEachCharactersCheckpointsEndsInFiveStars) {
     EXPECT_EQ(resultShown(h), 5);
     EXPECT_EQ(h.effectsPlayed("Music/win.mp3"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, PerfectRunTest,
+                         ::testing::Values(DeviceCase{engine::DeviceProfile::Android, {1136, 640}},
+                                           DeviceCase{engine::DeviceProfile::iPad, {1024, 768}}));
 
 TEST(TracingRun, APoorRunEndsInFailure) {
     WritingHarness h;
