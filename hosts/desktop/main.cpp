@@ -132,6 +132,8 @@ int runGame(const DesktopOptions& options) {
 }  // namespace engine::desktop
 
 int main(int argc, char** argv) {
+    // Status lines reach a log file or pipe as they happen, not at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::desktop::DesktopOptions options;
     std::string error;
     if (!engine::desktop::parseDesktopOptions(argc, argv, options, error)) {
