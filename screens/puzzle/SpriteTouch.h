@@ -23,7 +23,7 @@ public:
     // Registered for touches from here on, on the stage or not.
     static SpriteTouch* create(const char* file);
     using engine::Sprite::init;
-    bool init(const char* file);
+    virtual bool init(const char* file);
     const char* describe() const override { return "SpriteTouch"; }
 
     bool touchBegan(engine::Touch* touch) override;
