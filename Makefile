@@ -6,7 +6,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps play test resources release bench clean
+.PHONY: deps play test resources release bench clean web serve web-test
 
 deps:
 	@scripts/deps.sh
@@ -30,6 +30,19 @@ play: release
 test: deps resources $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
+
+# The game as a web page in build/web (WebAssembly, packaged resources).
+web: deps resources
+	@JOBS=$(JOBS) hosts/web/build_web.sh
+
+# On 127.0.0.1 only; BIMO_PORT chooses the port (default 8080).
+serve: web
+	@/usr/bin/python3 hosts/web/tools/serve.py build/web $${BIMO_PORT:-8080}
+
+# The page played in headless chromium.
+web-test: web
+	node tests/web/web_test.mjs build/web
 
 bench: release
 	@scripts/bench.sh $(RELEASE)

@@ -16,6 +16,7 @@ apt_packages=(
   clang-14 libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   nodejs
+  emscripten chromium python3-fonttools
 )
 
 missing=()
@@ -40,5 +41,13 @@ if [ -f tools/assetgen/package.json ]; then
   if [ ! -d tools/assetgen/node_modules ] || [ tools/assetgen/package-lock.json -nt tools/assetgen/node_modules ]; then
     echo "deps: npm ci in tools/assetgen"
     (cd tools/assetgen && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
+
+# The browser test's driver (pinned by the lock file); it drives Debian's chromium.
+if [ -f tests/web/package.json ]; then
+  if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+    echo "deps: npm ci in tests/web"
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

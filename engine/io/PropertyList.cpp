@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/NumberText.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Xml.h"
@@ -21,7 +22,7 @@ bool parseNumber(std::string_view text, Number& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto result = fromChars(text.data(), text.data() + text.size(), out);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/NumberText.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Inflate.h"
@@ -33,7 +34,7 @@ bool toNumber(std::string_view text, Number& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto r = fromChars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 

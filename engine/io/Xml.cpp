@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 namespace {
 
@@ -145,7 +147,7 @@ std::string_view xmlName(const XmlNode* node) {
 
 std::string xmlNumber(double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    const auto result = formatFloatChars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 

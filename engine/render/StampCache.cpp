@@ -1,6 +1,6 @@
 #include "engine/render/StampCache.h"
 
-#include <bit>
+#include <cstring>
 
 namespace engine::canvas_detail {
 
@@ -17,7 +17,11 @@ StampCache::Key StampCache::keyOf(std::uint64_t serial, const Rect& source, cons
 std::size_t StampCache::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
     for (const float f : {k.sx, k.sy, k.sw, k.sh, k.a, k.b, k.c, k.d}) {
-        h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x100000001B3ull;
+        // memcpy rather than std::bit_cast, which the WebAssembly toolchain's
+        // C++ library lacks.
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
     }
     return std::size_t(h ^ (h >> 29));
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Sound on a web page: Web Audio through the page glue (bimo_audio_* in
+// web_library.js). Files come from the page's resource package and are
+// decoded by the browser (decodeAudioData), so MP3 and WAV both play.
+//
+// Browsers keep audio silent until the first touch; the glue creates its
+// audio context then. Music asked for before that starts on that touch;
+// effects asked for before that are dropped, as nobody could hear them.
+#include "engine/audio/AudioBackend.h"
+
+namespace engine::web {
+
+class WebAudioBackend : public AudioBackend {
+public:
+    bool preloadMusic(const std::string& path, std::string& reason) override;
+    bool playMusic(const std::string& path, bool loop, std::string& reason) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override;
+    void setMusicVolume(float volume) override;
+
+    bool preloadEffect(const std::string& path, std::string& reason) override;
+    unsigned playEffect(const std::string& path, std::string& reason) override;
+    void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+};
+
+}  // namespace engine::web

@@ -1,0 +1,83 @@
+#include "hosts/web/WebInput.h"
+
+#include <emscripten/html5.h>
+
+#include "engine/runtime/Director.h"
+
+namespace engine::web {
+
+void WebInput::install() {
+    constexpr const char* canvas = "#canvas";
+    emscripten_set_touchstart_callback(canvas, this, false, &WebInput::onTouch);
+    emscripten_set_touchmove_callback(canvas, this, false, &WebInput::onTouch);
+    emscripten_set_touchend_callback(canvas, this, false, &WebInput::onTouch);
+    emscripten_set_touchcancel_callback(canvas, this, false, &WebInput::onTouch);
+    // Moves and the release are followed on the whole window, so a drag
+    // that leaves the canvas still ends.
+    emscripten_set_mousedown_callback(canvas, this, false, &WebInput::onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
+                                      &WebInput::onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
+                                    &WebInput::onMouse);
+}
+
+void WebInput::cancelAll() {
+    tracker_.cancelAll(pending_);
+    flush();
+}
+
+void WebInput::send(Phase phase, int id, double cssX, double cssY) {
+    const double ratio = platform_.pixelRatio();
+    const Vec2 point = Director::instance().convertToDesign(
+        {static_cast<float>(cssX * ratio), static_cast<float>(cssY * ratio)});
+    switch (phase) {
+        case Phase::Began:
+            tracker_.began(id, point, pending_);
+            break;
+        case Phase::Moved:
+            tracker_.moved(id, point, pending_);
+            break;
+        case Phase::Ended:
+            tracker_.ended(id, point, pending_);
+            break;
+        case Phase::Cancelled:
+            tracker_.cancelled(id, point, pending_);
+            break;
+    }
+}
+
+void WebInput::flush() {
+    Director& director = Director::instance();
+    for (const TouchEvent& event : pending_) director.queueTouchEvent(event);
+    pending_.clear();
+}
+
+int WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
+    auto& input = *static_cast<WebInput*>(self);
+    Phase phase = Phase::Moved;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) phase = Phase::Began;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) phase = Phase::Ended;
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) phase = Phase::Cancelled;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged) continue;
+        input.send(phase, static_cast<int>(touch.identifier), touch.clientX, touch.clientY);
+    }
+    input.flush();
+    return true;
+}
+
+int WebInput::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto& input = *static_cast<WebInput*>(self);
+    const int id = TouchTracker::kMouseId;
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+    if (type != EMSCRIPTEN_EVENT_MOUSEDOWN && !input.tracker_.isDown(id)) return false;
+    Phase phase = Phase::Moved;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) phase = Phase::Began;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = Phase::Ended;
+    input.send(phase, id, event->clientX, event->clientY);
+    input.flush();
+    return true;
+}
+
+}  // namespace engine::web

@@ -1,0 +1,40 @@
+#pragma once
+// The page's touches and mouse, through emscripten's html5 callbacks, as
+// touch events in design units queued into the director. Handled events
+// have their default prevented, so the page neither scrolls, zooms nor
+// selects while a child writes.
+#include <emscripten/html5.h>
+
+#include <vector>
+
+#include "hosts/web/TouchTracker.h"
+#include "hosts/web/WebPlatform.h"
+
+namespace engine::web {
+
+class WebInput {
+public:
+    explicit WebInput(const WebPlatform& platform) : platform_(platform) {}
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // Registers the callbacks; the object must outlive the page.
+    void install();
+    // Lifts every finger (the page is hidden and will not see them end).
+    void cancelAll();
+
+private:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    // A CSS pixel of the viewport (the canvas fills it from the top left).
+    void send(Phase phase, int id, double cssX, double cssY);
+    void flush();
+
+    static int onTouch(int type, const EmscriptenTouchEvent* event, void* self);
+    static int onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+
+    const WebPlatform& platform_;
+    TouchTracker tracker_;
+    std::vector<TouchEvent> pending_;
+};
+
+}  // namespace engine::web

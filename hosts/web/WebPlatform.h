@@ -1,0 +1,32 @@
+#pragma once
+// The engine's platform on a web page: the canvas "#canvas" that fills the
+// viewport, sized in device pixels, and the page's clock.
+#include "engine/platform/Platform.h"
+
+namespace engine::web {
+
+class WebPlatform : public Platform {
+public:
+    explicit WebPlatform(DeviceProfile profile) : profile_(profile) {}
+
+    DeviceProfile deviceProfile() const override { return profile_; }
+    Size frameSize() const override { return frameSize_; }
+    double now() const override;
+    // Hands the frame to the page, which scales it onto the canvas with the
+    // cover fit (the same fit Director::convertToDesign inverts).
+    void present(const Image& frame) override;
+
+    // Sets the canvas's backing store to its CSS size times the device
+    // pixel ratio, so the picture is sharp on dense screens. True when the
+    // size changed.
+    bool fitCanvasToPage();
+    // Device pixels per CSS pixel, as last fitted.
+    double pixelRatio() const { return pixelRatio_; }
+
+private:
+    DeviceProfile profile_;
+    Size frameSize_;
+    double pixelRatio_ = 1;
+};
+
+}  // namespace engine::web

@@ -1,0 +1,187 @@
+// bimo on a web page. Starts the game as a phone's host activity would,
+// through the app's two native entries, then lets the browser call one
+// director frame per animation frame. The page (page/bimo-page.js) passes
+// what it knows about the device as program arguments and reads the
+// debugging exports below.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/NativeEntries.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Transition.h"
+#include "hosts/headless/SceneQuery.h"
+#include "hosts/web/ProfileChoice.h"
+#include "hosts/web/WebAudioBackend.h"
+#include "hosts/web/WebInput.h"
+#include "hosts/web/WebPlatform.h"
+
+extern "C" void bimo_audio_install_unlock();
+
+namespace engine::web {
+namespace {
+
+// Where the page's package mounts the resource tree.
+constexpr const char* kResourceRoot = "/res";
+// Longer gaps (a debugger stop, a slow tab) count as one frame's worth, so
+// timers do not leap.
+constexpr double kLongestFrame = 0.1;
+
+// What the frames cost, for the page's measurements: the last 240 frames.
+class FrameCosts {
+public:
+    void add(double milliseconds) {
+        costs_[next_++ % costs_.size()] = milliseconds;
+        count_ = std::min(count_ + 1, costs_.size());
+    }
+    double mean() const {
+        double sum = 0;
+        for (std::size_t i = 0; i < count_; ++i) sum += costs_[i];
+        return count_ ? sum / count_ : 0;
+    }
+
+private:
+    std::array<double, 240> costs_{};
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+struct WebHost {
+    explicit WebHost(DeviceProfile profile) : platform(profile), input(platform) {}
+    WebPlatform platform;
+    WebInput input;
+    FrameCosts costs;
+    double lastFrame = 0;
+    std::string reply;  // what the last debugging export returned
+};
+
+WebHost* gHost = nullptr;
+
+void frame() {
+    Director& director = Director::instance();
+    WebPlatform& platform = gHost->platform;
+    const double now = platform.now();
+    if (!director.isAnimating()) {
+        gHost->lastFrame = now;
+        return;
+    }
+    const double elapsed = now - gHost->lastFrame;
+    // Screens faster than 60 Hz still get the game's frame interval.
+    if (elapsed < director.getAnimationInterval() * 0.9) return;
+    gHost->lastFrame = now;
+    if (platform.fitCanvasToPage()) director.setFrameSize(platform.frameSize());
+    const double before = emscripten_get_now();
+    director.mainLoop(static_cast<float>(std::min(elapsed, kLongestFrame)));
+    gHost->costs.add(emscripten_get_now() - before);
+}
+
+int onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    Application* app = Application::sharedApplication();
+    if (!app) return false;
+    if (event->hidden) {
+        gHost->input.cancelAll();
+        log::info("WEB", "page hidden: the game goes to the background");
+        app->applicationDidEnterBackground();
+    } else {
+        log::info("WEB", "page shown: the game comes back to the foreground");
+        app->applicationWillEnterForeground();
+        gHost->lastFrame = gHost->platform.now();
+    }
+    return true;
+}
+
+// Engine log lines reach the browser console at their own level, so an
+// error shows as one (the browser test fails on any).
+void logToConsole(log::Level level, std::string_view subsystem, std::string_view message) {
+    int flags = EM_LOG_CONSOLE;
+    if (level == log::Level::Warning) flags = EM_LOG_WARN;
+    if (level == log::Level::Error) flags = EM_LOG_ERROR;
+    if (level == log::Level::Debug) flags = EM_LOG_DEBUG;
+    const std::string line = std::string(subsystem) + ": " + std::string(message);
+    emscripten_log(flags, "%s", line.c_str());
+}
+
+// The stage as the headless host sees it: the scene a transition reveals.
+Node* stageRoot() {
+    Scene* scene = Director::instance().getRunningScene();
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) return transition->getInScene();
+    return scene;
+}
+
+}  // namespace
+}  // namespace engine::web
+
+using engine::web::gHost;
+
+// Debugging exports for the page's window.bimoDebug; not part of the game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* bimoWebDump() {
+    gHost->reply = engine::headless::dumpJson(engine::web::stageRoot());
+    return gHost->reply.c_str();
+}
+
+// {"x":..,"y":..} in design units: the centre of the first shown node with
+// that picture, or null.
+EMSCRIPTEN_KEEPALIVE const char* bimoWebFind(const char* picture) {
+    const engine::Node* node = engine::headless::findByPicture(engine::web::stageRoot(), picture);
+    if (!node) return "null";
+    const engine::Vec2 centre = engine::headless::screenCentre(node);
+    gHost->reply =
+        "{\"x\":" + std::to_string(centre.x) + ",\"y\":" + std::to_string(centre.y) + "}";
+    return gHost->reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double bimoWebDesignWidth() {
+    return engine::Director::instance().getDesignResolutionSize().width;
+}
+
+EMSCRIPTEN_KEEPALIVE double bimoWebDesignHeight() {
+    return engine::Director::instance().getDesignResolutionSize().height;
+}
+
+// Mean milliseconds of the last frames' director work, presenting included.
+EMSCRIPTEN_KEEPALIVE double bimoWebFrameMilliseconds() { return gHost->costs.mean(); }
+
+EMSCRIPTEN_KEEPALIVE int bimoWebProfile() {
+    return static_cast<int>(gHost->platform.deviceProfile());
+}
+}
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const DeviceProfile profile = web::chooseProfile(web::parseProfileClues(arguments));
+    log::setSink(&web::logToConsole);
+    static web::WebHost host(profile);
+    gHost = &host;
+
+    FileUtils& files = FileUtils::instance();
+    files.setResourceRoot(web::kResourceRoot);
+    files.setSearchPaths({});
+    AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
+    bimo_audio_install_unlock();
+
+    Director& director = Director::instance();
+    host.platform.fitCanvasToPage();
+    director.setPlatform(&host.platform);
+    host.input.install();
+    emscripten_set_visibilitychange_callback(nullptr, false, &web::onVisibility);
+
+    bimoLibraryLoaded(&host.platform);
+    const Size surface = host.platform.frameSize();
+    bimoRendererStarted(static_cast<int>(surface.width), static_cast<int>(surface.height));
+    host.lastFrame = host.platform.now();
+    emscripten_set_main_loop(&web::frame, 0, 0);
+    return 0;
+}

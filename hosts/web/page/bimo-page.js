@@ -1,0 +1,67 @@
+// The page around the game: what it tells the module about the device, the
+// debugging handle the browser test reads, offline installation.
+'use strict';
+
+(function() {
+  var params = new URLSearchParams(window.location.search);
+  var screenWidth = Math.round(window.screen.width || window.innerWidth);
+  var screenHeight = Math.round(window.screen.height || window.innerHeight);
+  var started = performance.now();
+
+  var Module = window.Module = {
+    canvas: document.getElementById('canvas'),
+    // The module chooses the profile from these (hosts/web/ProfileChoice.h).
+    arguments: [
+      'profile=' + (params.get('profile') || ''),
+      'ua=' + navigator.userAgent,
+      'platform=' + (navigator.platform || ''),
+      'touch=' + (navigator.maxTouchPoints || 0),
+      'screen=' + screenWidth + 'x' + screenHeight,
+    ],
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.warn(text); },
+    onFirstFrame: function() {
+      window.bimoDebug.firstFrameMilliseconds = performance.now() - started;
+      var loading = document.getElementById('loading');
+      if (loading) loading.remove();
+    },
+    locateFile: function(path) { return path; },
+  };
+
+  function call(name, returns, types, args) {
+    return Module.ccall(name, returns, types || [], args || []);
+  }
+
+  // Not part of the game: the scene tree as the headless host dumps it,
+  // where a picture is, and what frames cost.
+  window.bimoDebug = {
+    firstFrameMilliseconds: null,
+    ready: function() { return window.bimoDebug.firstFrameMilliseconds !== null; },
+    dump: function() { return JSON.parse(call('bimoWebDump', 'string')); },
+    find: function(picture) {
+      return JSON.parse(call('bimoWebFind', 'string', ['string'], [picture]));
+    },
+    designSize: function() {
+      return {width: call('bimoWebDesignWidth', 'number'),
+              height: call('bimoWebDesignHeight', 'number')};
+    },
+    profile: function() {
+      return ['android', 'iphone', 'ipad', 'other'][call('bimoWebProfile', 'number')];
+    },
+    frameMilliseconds: function() { return call('bimoWebFrameMilliseconds', 'number'); },
+  };
+
+  // Any touch on the page belongs to the game: no scrolling, zooming or
+  // long-press menus around the canvas either.
+  ['touchmove', 'gesturestart', 'contextmenu'].forEach(function(type) {
+    document.addEventListener(type, function(e) { e.preventDefault(); }, {passive: false});
+  });
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', function() {
+      navigator.serviceWorker.register('sw.js').catch(function(e) {
+        console.warn('WEB: offline play unavailable: ' + e);
+      });
+    });
+  }
+})();

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Cuts the game's two fonts down to the glyphs its texts use.
+
+A full Chinese font is some 15 MB; the page ships only the characters that
+occur in the game's code and authored content (every non-ASCII character in
+screens/, app/ and content/), plus printable ASCII. The engine's Label looks
+for "fonts/<name>.ttf" in the resource tree before any system font, so the
+results go to <out>/fonts/kai.ttf and <out>/fonts/arial.ttf.
+
+Usage: subset_fonts.py <source root> <out folder>
+"""
+import logging
+import os
+import sys
+
+from fontTools import subset
+
+KAI = "/usr/share/fonts/truetype/arphic/ukai.ttc"
+LATIN = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+TEXT_FOLDERS = ("screens", "app", "content")
+TEXT_SUFFIXES = (".cpp", ".h", ".json", ".txt", ".md")
+ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
+
+
+def game_characters(root):
+    found = set()
+    for folder in TEXT_FOLDERS:
+        for directory, _, names in os.walk(os.path.join(root, folder)):
+            for name in names:
+                if not name.endswith(TEXT_SUFFIXES):
+                    continue
+                with open(os.path.join(directory, name), encoding="utf-8", errors="ignore") as f:
+                    found.update(c for c in f.read() if ord(c) > 0x7F and c.isprintable())
+    return "".join(sorted(found))
+
+
+def cut(source, font_number, text, target):
+    options = subset.Options()
+    options.font_number = font_number
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    options.hinting = False
+    font = subset.load_font(source, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    subset.save_font(font, target, options)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    # Tables fontTools cannot cut (a font editor's timestamp) are dropped
+    # with a warning each time; nothing the game needs.
+    logging.getLogger("fontTools").setLevel(logging.ERROR)
+    root, out = sys.argv[1], sys.argv[2]
+    fonts = os.path.join(out, "fonts")
+    os.makedirs(fonts, exist_ok=True)
+    characters = game_characters(root)
+    cut(KAI, 0, ASCII + characters, os.path.join(fonts, "kai.ttf"))
+    cut(LATIN, 0, ASCII + "".join(c for c in characters if ord(c) < 0x250),
+        os.path.join(fonts, "arial.ttf"))
+    print("fonts: %d characters besides ASCII" % len(characters))
+
+
+if __name__ == "__main__":
+    main()

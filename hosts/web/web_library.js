@@ -1,0 +1,280 @@
+// The page side of the web host, linked into the module with --js-library:
+// showing frames on the canvas and playing sound with Web Audio.
+
+var BimoWebLibrary = {
+  // Frames: the design-size picture goes into an offscreen canvas, which is
+  // drawn onto the visible one with the cover fit (scaled by the larger
+  // ratio, centred, overflow cut off).
+  $BimoScreen: {
+    offscreen: null,
+    context: null,
+    picture: null,
+    screen: null,
+  },
+
+  bimo_web_present__deps: ['$BimoScreen'],
+  bimo_web_present: function(pixels, width, height) {
+    var s = BimoScreen;
+    if (!s.offscreen || s.offscreen.width !== width || s.offscreen.height !== height) {
+      s.offscreen = document.createElement('canvas');
+      s.offscreen.width = width;
+      s.offscreen.height = height;
+      s.context = s.offscreen.getContext('2d');
+      s.picture = s.context.createImageData(width, height);
+    }
+    // The engine's frame is opaque, so its premultiplied pixels are the
+    // straight ones putImageData wants.
+    s.picture.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    s.context.putImageData(s.picture, 0, 0);
+    var canvas = Module['canvas'];
+    if (!s.screen) s.screen = canvas.getContext('2d', {alpha: false});
+    var scale = Math.max(canvas.width / width, canvas.height / height);
+    var drawnWidth = width * scale;
+    var drawnHeight = height * scale;
+    s.screen.imageSmoothingEnabled = true;
+    s.screen.drawImage(s.offscreen, (canvas.width - drawnWidth) / 2,
+                       (canvas.height - drawnHeight) / 2, drawnWidth, drawnHeight);
+    if (Module['onFirstFrame']) {
+      var first = Module['onFirstFrame'];
+      Module['onFirstFrame'] = null;
+      first();
+    }
+  },
+
+  // Sound. Decoded buffers are kept by path. A voice is one playing buffer
+  // (the music, or an effect) that can pause where it is and go on.
+  $BimoAudio__deps: ['$FS'],
+  $BimoAudio: {
+    context: null,
+    buffers: {},
+    music: null,
+    musicGain: null,
+    effectsGain: null,
+    musicVolume: 1,
+    effectsVolume: 1,
+    effects: {},
+    nextEffect: 1,
+
+    // Browsers let sound start only from a user gesture: the context is
+    // made on the first one, and music the game already asked for starts.
+    unlock: function() {
+      var a = BimoAudio;
+      var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextClass) return;
+      if (!a.context) {
+        a.context = new AudioContextClass();
+        a.musicGain = a.context.createGain();
+        a.musicGain.gain.value = a.musicVolume;
+        a.musicGain.connect(a.context.destination);
+        a.effectsGain = a.context.createGain();
+        a.effectsGain.gain.value = a.effectsVolume;
+        a.effectsGain.connect(a.context.destination);
+        if (a.music) a.prepare(a.music);
+      }
+      if (a.context.state === 'suspended') a.context.resume();
+    },
+
+    installUnlock: function() {
+      var events = ['touchstart', 'touchend', 'mousedown', 'pointerdown', 'keydown'];
+      var handler = function() {
+        BimoAudio.unlock();
+        if (BimoAudio.context && BimoAudio.context.state === 'running') {
+          events.forEach(function(e) { document.removeEventListener(e, handler, true); });
+        }
+      };
+      events.forEach(function(e) { document.addEventListener(e, handler, true); });
+    },
+
+    decoded: function(path) {
+      var a = BimoAudio;
+      if (!a.context) return null;
+      if (!a.buffers[path]) {
+        var bytes;
+        try {
+          bytes = FS.readFile(path);
+        } catch (e) {
+          console.warn('AUDIO: cannot read ' + path);
+          a.buffers[path] = Promise.resolve(null);
+          return a.buffers[path];
+        }
+        var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        a.buffers[path] = new Promise(function(resolve) {
+          a.context.decodeAudioData(copy, resolve, function() {
+            console.warn('AUDIO: cannot decode ' + path);
+            resolve(null);
+          });
+        });
+      }
+      return a.buffers[path];
+    },
+
+    voice: function(path, loop, gain) {
+      return {path: path, loop: loop, gain: gain, buffer: null, source: null,
+              startedAt: 0, offset: 0, paused: false, stopped: false, ended: false,
+              decoding: false};
+    },
+
+    // Decodes the voice's buffer, then starts it unless it was stopped or
+    // paused meanwhile.
+    prepare: function(voice) {
+      var a = BimoAudio;
+      if (voice.buffer || voice.decoding) return;
+      var pending = a.decoded(voice.path);
+      if (!pending) return;
+      voice.decoding = true;
+      pending.then(function(buffer) {
+        voice.decoding = false;
+        if (!buffer) { voice.ended = true; return; }
+        voice.buffer = buffer;
+        if (!voice.stopped && !voice.paused) a.start(voice);
+      });
+    },
+
+    start: function(voice) {
+      var a = BimoAudio;
+      var source = a.context.createBufferSource();
+      source.buffer = voice.buffer;
+      source.loop = voice.loop;
+      source.connect(voice.gain());
+      source.onended = function() {
+        if (voice.source === source) { voice.source = null; voice.ended = true; }
+      };
+      voice.source = source;
+      voice.startedAt = a.context.currentTime - voice.offset;
+      source.start(0, voice.offset);
+    },
+
+    halt: function(voice) {
+      if (!voice.source) return;
+      var source = voice.source;
+      voice.source = null;
+      try { source.stop(); } catch (e) {}
+    },
+
+    pause: function(voice) {
+      var a = BimoAudio;
+      if (voice.paused || voice.stopped || voice.ended) return;
+      voice.paused = true;
+      if (voice.source) {
+        var played = a.context.currentTime - voice.startedAt;
+        var length = voice.buffer.duration;
+        voice.offset = voice.loop ? played % length : Math.min(played, length);
+        a.halt(voice);
+      }
+    },
+
+    resume: function(voice) {
+      if (!voice.paused) return;
+      voice.paused = false;
+      if (voice.buffer) BimoAudio.start(voice);
+    },
+
+    stop: function(voice) {
+      voice.stopped = true;
+      BimoAudio.halt(voice);
+    },
+
+    playing: function(voice) {
+      return !!voice && !voice.paused && !voice.stopped && !voice.ended;
+    },
+  },
+
+  bimo_audio_preload__deps: ['$BimoAudio'],
+  bimo_audio_preload: function(path) {
+    BimoAudio.decoded(UTF8ToString(path));
+  },
+
+  bimo_audio_play_music__deps: ['$BimoAudio'],
+  bimo_audio_play_music: function(path, loop) {
+    var a = BimoAudio;
+    if (a.music) a.stop(a.music);
+    a.music = a.voice(UTF8ToString(path), !!loop, function() { return a.musicGain; });
+    a.prepare(a.music);
+  },
+
+  bimo_audio_stop_music__deps: ['$BimoAudio'],
+  bimo_audio_stop_music: function() {
+    var a = BimoAudio;
+    if (a.music) a.stop(a.music);
+    a.music = null;
+  },
+
+  bimo_audio_pause_music__deps: ['$BimoAudio'],
+  bimo_audio_pause_music: function() {
+    if (BimoAudio.music) BimoAudio.pause(BimoAudio.music);
+  },
+
+  bimo_audio_resume_music__deps: ['$BimoAudio'],
+  bimo_audio_resume_music: function() {
+    if (BimoAudio.music) BimoAudio.resume(BimoAudio.music);
+  },
+
+  bimo_audio_is_music_playing__deps: ['$BimoAudio'],
+  bimo_audio_is_music_playing: function() {
+    return BimoAudio.playing(BimoAudio.music) ? 1 : 0;
+  },
+
+  bimo_audio_set_music_volume__deps: ['$BimoAudio'],
+  bimo_audio_set_music_volume: function(volume) {
+    BimoAudio.musicVolume = volume;
+    if (BimoAudio.musicGain) BimoAudio.musicGain.gain.value = volume;
+  },
+
+  bimo_audio_play_effect__deps: ['$BimoAudio'],
+  bimo_audio_play_effect: function(path) {
+    var a = BimoAudio;
+    var id = a.nextEffect++;
+    if (!a.context) return id;
+    // Finished effects are forgotten here, so the table stays small.
+    for (var old in a.effects) {
+      if (a.effects[old].ended || a.effects[old].stopped) delete a.effects[old];
+    }
+    var effect = a.voice(UTF8ToString(path), false, function() { return a.effectsGain; });
+    a.effects[id] = effect;
+    a.prepare(effect);
+    return id;
+  },
+
+  bimo_audio_stop_effect__deps: ['$BimoAudio'],
+  bimo_audio_stop_effect: function(id) {
+    var effect = BimoAudio.effects[id];
+    if (effect) BimoAudio.stop(effect);
+    delete BimoAudio.effects[id];
+  },
+
+  bimo_audio_is_effect_playing__deps: ['$BimoAudio'],
+  bimo_audio_is_effect_playing: function(id) {
+    var effect = BimoAudio.effects[id];
+    if (effect && effect.ended) delete BimoAudio.effects[id];
+    return BimoAudio.playing(effect) ? 1 : 0;
+  },
+
+  bimo_audio_stop_all_effects__deps: ['$BimoAudio'],
+  bimo_audio_stop_all_effects: function() {
+    for (var id in BimoAudio.effects) BimoAudio.stop(BimoAudio.effects[id]);
+    BimoAudio.effects = {};
+  },
+
+  bimo_audio_pause_all_effects__deps: ['$BimoAudio'],
+  bimo_audio_pause_all_effects: function() {
+    for (var id in BimoAudio.effects) BimoAudio.pause(BimoAudio.effects[id]);
+  },
+
+  bimo_audio_resume_all_effects__deps: ['$BimoAudio'],
+  bimo_audio_resume_all_effects: function() {
+    for (var id in BimoAudio.effects) BimoAudio.resume(BimoAudio.effects[id]);
+  },
+
+  bimo_audio_set_effects_volume__deps: ['$BimoAudio'],
+  bimo_audio_set_effects_volume: function(volume) {
+    BimoAudio.effectsVolume = volume;
+    if (BimoAudio.effectsGain) BimoAudio.effectsGain.gain.value = volume;
+  },
+
+  bimo_audio_install_unlock__deps: ['$BimoAudio'],
+  bimo_audio_install_unlock: function() {
+    BimoAudio.installUnlock();
+  },
+};
+
+mergeInto(LibraryManager.library, BimoWebLibrary);

@@ -1,0 +1,183 @@
+// The web build in Debian's headless chromium, as a child on an Android
+// tablet would play it: splash, main menu, the writing button, the tracing
+// practice, start, character 1 traced with a finger along its checkpoints,
+// finish, and the passed badge. Then the same page once more with the
+// network gone, from the service worker's cache. Any console error fails.
+//
+// Usage: node web_test.mjs [build/web]   Prints the measured budgets.
+import {spawn} from 'node:child_process';
+import {readFileSync, statSync} from 'node:fs';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, '../..');
+const site = resolve(process.argv[2] || join(repo, 'build/web'));
+const viewport = {width: 960, height: 540};  // CSS pixels; 2 device pixels each
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// Character 1's checkpoints, offsets from the screen centre in design units.
+function firstCharacterCheckpoints() {
+  const table = readFileSync(join(repo, 'screens/tracing/CharacterTable.cpp'), 'utf8');
+  const start = table.indexOf('{"1.png"');
+  const end = table.indexOf('}},', start);
+  if (start < 0 || end < 0) fail('character 1 not found in CharacterTable.cpp');
+  const points = [...table.slice(start, end).matchAll(/\{(-?[\d.]+), (-?[\d.]+)\}/g)];
+  return points.map((m) => ({x: Number(m[1]), y: Number(m[2])}));
+}
+
+function serve() {
+  return new Promise((resolveServer, reject) => {
+    const server = spawn('/usr/bin/python3', [join(repo, 'hosts/web/tools/serve.py'), site, '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    server.on('error', reject);
+    server.stdout.on('data', (chunk) => {
+      const match = /serving (http:\S+)/.exec(String(chunk));
+      if (match) resolveServer({server, url: match[1]});
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(what, check, seconds = 20) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) fail(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+class Finger {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+  }
+
+  // Design units (origin bottom left) to page CSS pixels, through the cover
+  // fit the page draws with.
+  async toPage(point) {
+    const design = await this.page.evaluate(() => window.bimoDebug.designSize());
+    const scale = Math.max(viewport.width / design.width, viewport.height / design.height);
+    const overflowX = (design.width * scale - viewport.width) / 2;
+    const overflowY = (design.height * scale - viewport.height) / 2;
+    return {x: point.x * scale - overflowX, y: viewport.height + overflowY - point.y * scale};
+  }
+
+  async send(type, point) {
+    const touchPoints = point ? [{...(await this.toPage(point)), id: 1}] : [];
+    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
+  }
+
+  async tap(picture) {
+    const centre = await until(picture, () =>
+      this.page.evaluate((p) => window.bimoDebug.find(p), picture));
+    await this.send('touchStart', centre);
+    await sleep(60);
+    await this.send('touchEnd', null);
+    await sleep(60);
+  }
+
+  // One continuous stroke through `points` at about 1200 design units a
+  // second, one move an animation frame.
+  async drag(points) {
+    await this.send('touchStart', points[0]);
+    await sleep(20);
+    await this.send('touchMove', {x: points[0].x + 1, y: points[0].y});
+    for (let i = 1; i < points.length; ++i) {
+      const from = points[i - 1];
+      const to = points[i];
+      const steps = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / 20));
+      for (let k = 1; k <= steps; ++k) {
+        await sleep(16);
+        await this.send('touchMove', {x: from.x + (to.x - from.x) * k / steps,
+                                      y: from.y + (to.y - from.y) * k / steps});
+      }
+    }
+    await sleep(20);
+    await this.send('touchEnd', null);
+  }
+}
+
+const pictureShown = (page, picture) => page.evaluate((p) => window.bimoDebug.find(p), picture);
+
+async function play(context, url, errors) {
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${url}index.html?profile=android`);
+  await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 30);
+  const firstFrame = await page.evaluate(() => window.bimoDebug.firstFrameMilliseconds);
+  if ((await page.evaluate(() => window.bimoDebug.profile())) !== 'android') fail('not android');
+  return {page, firstFrame};
+}
+
+async function main() {
+  const checkpoints = firstCharacterCheckpoints();
+  const {server, url} = await serve();
+  const browser = await chromium.launch({
+    executablePath: process.env.BIMO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-sandbox'],
+  });
+  const errors = [];
+  try {
+    const context = await browser.newContext({
+      viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    const {page, firstFrame} = await play(context, url, errors);
+    const cdp = await context.newCDPSession(page);
+    const finger = new Finger(page, cdp);
+
+    await until('the splash', () => pictureShown(page, 'AndroidImg/Default-568h@2x.png'));
+    await until('the main menu', () => pictureShown(page, 'comFiles/xieziUp.png'), 15);
+    await finger.tap('comFiles/xieziUp.png');
+    await finger.tap('comFiles/xsUp.png');
+    await finger.tap('MainGame/start_up.png');
+    await sleep(1500);  // the clock's first tick opens the sheet
+    const writingFrame = await page.evaluate(() => window.bimoDebug.frameMilliseconds());
+    const design = await page.evaluate(() => window.bimoDebug.designSize());
+    const centre = {x: design.width / 2, y: design.height / 2};
+    await finger.drag(checkpoints.map((p) => ({x: centre.x + p.x, y: centre.y + p.y})));
+    await sleep(200);
+    await finger.tap('MainGame/finish_btn_1.png');
+    await until('the passed badge', async () =>
+      (await page.evaluate(() => JSON.stringify(window.bimoDebug.dump())))
+          .includes('"MainGame/goodWord.png"'), 5);
+
+    // Offline: once the worker holds every file, the page starts without
+    // the network.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await until('the offline cache', () => page.evaluate(async () =>
+      (await caches.keys()).some((k) => k.startsWith('bimo-')) &&
+      (await (await caches.open((await caches.keys()).find((k) => k.startsWith('bimo-'))))
+          .keys()).length >= 10), 30);
+    await context.setOffline(true);
+    const offline = await play(context, url, errors);
+    await until('the splash offline', () =>
+      pictureShown(offline.page, 'AndroidImg/Default-568h@2x.png'));
+
+    if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+    const size = (name) => statSync(join(site, name)).size;
+    console.log(`web: passed; wasm ${size('bimo.wasm')} B, package ${size('bimo.data')} B, ` +
+                `first frame ${firstFrame.toFixed(0)} ms, ` +
+                `writing screen frame ${writingFrame.toFixed(2)} ms`);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((error) => {
+  console.error(`web: FAILED: ${error.message}`);
+  process.exit(1);
+});
