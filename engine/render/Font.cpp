@@ -123,9 +123,22 @@ std::string FontRegistry::canonical(const std::string& name) {
 }
 
 void FontRegistry::setSystemPath(const std::string& name, std::string path) {
-    const std::string key = canonical(name);
-    systemPaths_[key] = std::move(path);
-    fonts_.erase(key);
+    systemPaths_[canonical(name)] = std::move(path);
+    clear();
+}
+
+void FontRegistry::clear() {
+    fonts_.clear();
+    glyphs_.clear();
+    ++generation_;
+}
+
+const GlyphBitmap& FontRegistry::glyph(const Font* font, char32_t codepoint, float size) {
+    constexpr std::size_t kMaxGlyphs = 4096;
+    const auto key = std::make_tuple(font, codepoint, size);
+    if (auto found = glyphs_.find(key); found != glyphs_.end()) return found->second;
+    if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();
+    return glyphs_.emplace(key, font->rasterize(codepoint, size)).first->second;
 }
 
 const Font* FontRegistry::load(const std::string& name) {

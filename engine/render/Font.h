@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -68,8 +69,15 @@ public:
     // The font asked for when a glyph is missing from `name`'s font: the
     // Latin font for the default, the default for every other name.
     const Font* fallback(const std::string& name);
-    // Drops every loaded font (hosts changing the resource root).
-    void clear() { fonts_.clear(); }
+    // Drops every loaded font (hosts changing the resource root). Labels lay
+    // their text out again when they next draw.
+    void clear();
+    // Changes whenever fonts are dropped, so holders of font pointers can tell.
+    unsigned generation() const { return generation_; }
+
+    // The coverage of one glyph, rasterised once: a clock redraws the same
+    // digits every frame. Valid until the next clear().
+    const GlyphBitmap& glyph(const Font* font, char32_t codepoint, float size);
 
 private:
     FontRegistry();
@@ -78,6 +86,8 @@ private:
 
     std::map<std::string, std::string> systemPaths_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // null entries: failed once
+    std::map<std::tuple<const Font*, char32_t, float>, GlyphBitmap> glyphs_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

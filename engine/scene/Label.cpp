@@ -1,8 +1,6 @@
 #include "engine/scene/Label.h"
 
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Font.h"
@@ -76,16 +74,6 @@ bool mayBreakBetween(char32_t before, char32_t after) {
     return isSpace(before) || isWide(before) || isWide(after);
 }
 
-// Rasterised glyphs are kept: a clock label redraws the same digits every frame.
-const GlyphBitmap& cachedGlyph(const Font* font, char32_t cp, float size) {
-    static std::map<std::tuple<const Font*, char32_t, float>, GlyphBitmap> cache;
-    constexpr std::size_t kMaxGlyphs = 4096;
-    const auto key = std::make_tuple(font, cp, size);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    if (cache.size() >= kMaxGlyphs) cache.clear();
-    return cache.emplace(key, font->rasterize(cp, size)).first->second;
-}
-
 }  // namespace
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
@@ -125,6 +113,7 @@ std::vector<std::string> Label::lines() const {
 void Label::layout() {
     lines_.clear();
     FontRegistry& fonts = FontRegistry::instance();
+    fontGeneration_ = fonts.generation();
     const Font* primary = fonts.font(fontName_);
     const Font* other = fonts.fallback(fontName_);
     ascent_ = primary ? primary->ascent(fontSize_) : 0;
@@ -212,7 +201,8 @@ void Label::render() {
                                                                 : slack;
         const int baseline = int(std::lround(ascent_ + lineHeight_ * float(k)));
         for (const Glyph& g : line.glyphs) {
-            const GlyphBitmap& bitmap = cachedGlyph(g.font, g.codepoint, fontSize_);
+            const GlyphBitmap& bitmap =
+                FontRegistry::instance().glyph(g.font, g.codepoint, fontSize_);
             const int left = int(std::lround(x0 + g.x)) + bitmap.left;
             const int top = baseline + bitmap.top;
             for (int y = 0; y < bitmap.height; ++y) {
@@ -230,6 +220,10 @@ void Label::render() {
 }
 
 void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
+    if (fontGeneration_ != FontRegistry::instance().generation()) {
+        layout();  // the fonts it was laid out in are gone
+        imageStale_ = true;
+    }
     if (imageStale_) {
         render();
         imageStale_ = false;

@@ -68,6 +68,7 @@ private:
     float ascent_ = 0, lineHeight_ = 0;
     Image image_;
     bool imageStale_ = true;
+    unsigned fontGeneration_ = 0;  // of the registry's fonts the glyphs point to
 };
 
 }  // namespace engine

@@ -164,5 +164,15 @@ TEST_F(LabelTest, FontsInTheResourceTreeComeFirst) {
     FontRegistry::instance().clear();  // later tests read the system fonts again
 }
 
+TEST_F(LabelTest, ALabelOutlivesTheFontsItWasLaidOutIn) {
+    RefPtr<Label> label = Label::create("写字 17.00", "", 24);
+    label->setAnchorPoint({0, 0});
+    Canvas before(120, 40), after(120, 40);
+    label->visit(before, Affine::identity());
+    FontRegistry::instance().clear();  // a host pointing the registry elsewhere
+    label->visit(after, Affine::identity());
+    EXPECT_EQ(after.image().pixels, before.image().pixels);
+}
+
 }  // namespace
 }  // namespace engine
