@@ -7,7 +7,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,23 +36,15 @@ constexpr const char* kResourceRoot = "/res";
 // timers do not leap.
 constexpr double kLongestFrame = 0.1;
 
-// What the frames cost, for the page's measurements: the last 240 frames.
-class FrameCosts {
-public:
-    void add(double milliseconds) {
-        costs_[next_++ % costs_.size()] = milliseconds;
-        count_ = std::min(count_ + 1, costs_.size());
+// What the frames cost since the page last asked to start counting.
+struct FrameCosts {
+    double milliseconds = 0;
+    int frames = 0;
+    void add(double cost) {
+        milliseconds += cost;
+        ++frames;
     }
-    double mean() const {
-        double sum = 0;
-        for (std::size_t i = 0; i < count_; ++i) sum += costs_[i];
-        return count_ ? sum / count_ : 0;
-    }
-
-private:
-    std::array<double, 240> costs_{};
-    std::size_t next_ = 0;
-    std::size_t count_ = 0;
+    double mean() const { return frames ? milliseconds / frames : 0; }
 };
 
 struct WebHost {
@@ -150,8 +141,16 @@ EMSCRIPTEN_KEEPALIVE double bimoWebDesignHeight() {
     return engine::Director::instance().getDesignResolutionSize().height;
 }
 
-// Mean milliseconds of the last frames' director work, presenting included.
+// Mean milliseconds of director work per frame since the last reset,
+// presenting included.
 EMSCRIPTEN_KEEPALIVE double bimoWebFrameMilliseconds() { return gHost->costs.mean(); }
+
+EMSCRIPTEN_KEEPALIVE void bimoWebResetFrameCosts() { gHost->costs = {}; }
+
+// 1 while the frame loop runs, 0 while the game is in the background.
+EMSCRIPTEN_KEEPALIVE int bimoWebAnimating() {
+    return engine::Director::instance().isAnimating() ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE int bimoWebProfile() {
     return static_cast<int>(gHost->platform.deviceProfile());

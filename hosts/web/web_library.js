@@ -274,6 +274,16 @@ var BimoWebLibrary = {
   bimo_audio_install_unlock__deps: ['$BimoAudio'],
   bimo_audio_install_unlock: function() {
     BimoAudio.installUnlock();
+    // For the page's debugging handle: what the music channel is doing.
+    Module['bimoAudioState'] = function() {
+      var a = BimoAudio;
+      return {
+        context: a.context ? a.context.state : 'none',
+        music: a.music ? a.music.path : '',
+        decoded: !!(a.music && a.music.buffer),
+        playing: BimoAudio.playing(a.music),
+      };
+    };
   },
 };
 

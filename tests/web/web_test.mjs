@@ -1,8 +1,10 @@
 // The web build in Debian's headless chromium, as a child on an Android
-// tablet would play it: splash, main menu, the writing button, the tracing
-// practice, start, character 1 traced with a finger along its checkpoints,
-// finish, and the passed badge. Then the same page once more with the
-// network gone, from the service worker's cache. Any console error fails.
+// tablet would play it: splash, main menu, the writing button (which
+// unlocks the sound), the tracing practice and its music, start, a trip to
+// the background and back, character 1 traced with a finger along its
+// checkpoints, finish, and the passed badge; the turn picture when held
+// upright; then the page once more with the network gone, from the service
+// worker's cache. Any console error fails.
 //
 // Usage: node web_test.mjs [build/web]   Prints the measured budgets.
 import {spawn} from 'node:child_process';
@@ -105,18 +107,31 @@ class Finger {
   }
 }
 
+// The page hidden or shown again, as a switch to another app does.
+async function background(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {
+      configurable: true, get: () => (h ? 'hidden' : 'visible'),
+    });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await until(hidden ? 'the background' : 'the foreground', async () =>
+    (await page.evaluate(() => window.bimoDebug.animating())) !== hidden, 5);
+}
+
 const pictureShown = (page, picture) => page.evaluate((p) => window.bimoDebug.find(p), picture);
 
-async function play(context, url, errors) {
+async function play(context, url, errors, profile = 'android') {
   const page = await context.newPage();
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${url}index.html?profile=android`);
+  await page.goto(`${url}index.html?profile=${profile}`);
   await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 30);
   const firstFrame = await page.evaluate(() => window.bimoDebug.firstFrameMilliseconds);
-  if ((await page.evaluate(() => window.bimoDebug.profile())) !== 'android') fail('not android');
+  if ((await page.evaluate(() => window.bimoDebug.profile())) !== profile) fail(`not ${profile}`);
   return {page, firstFrame};
 }
 
@@ -141,18 +156,49 @@ async function main() {
     await until('the splash', () => pictureShown(page, 'AndroidImg/Default-568h@2x.png'));
     await until('the main menu', () => pictureShown(page, 'comFiles/xieziUp.png'), 15);
     await finger.tap('comFiles/xieziUp.png');
+    const audio = () => page.evaluate(() => window.bimoDebug.audio());
+    if ((await audio()).context !== 'running') fail('the first touch did not unlock the sound');
     await finger.tap('comFiles/xsUp.png');
     await finger.tap('MainGame/start_up.png');
     await sleep(1500);  // the clock's first tick opens the sheet
-    const writingFrame = await page.evaluate(() => window.bimoDebug.frameMilliseconds());
+    await until('the music decoded and playing', async () => {
+      const state = await audio();
+      return state.decoded && state.playing;
+    }, 10);
+    await background(page, true);
+    if ((await audio()).playing) fail('music plays on in the background');
+    await background(page, false);
+    if (!(await audio()).playing) fail('music did not come back with the page');
+
+    await page.evaluate(() => window.bimoDebug.resetFrameCosts());
+    await sleep(1000);
+    const idleFrame = await page.evaluate(() => window.bimoDebug.frameMilliseconds());
     const design = await page.evaluate(() => window.bimoDebug.designSize());
     const centre = {x: design.width / 2, y: design.height / 2};
+    await page.evaluate(() => window.bimoDebug.resetFrameCosts());
     await finger.drag(checkpoints.map((p) => ({x: centre.x + p.x, y: centre.y + p.y})));
+    const strokeFrame = await page.evaluate(() => window.bimoDebug.frameMilliseconds());
     await sleep(200);
     await finger.tap('MainGame/finish_btn_1.png');
     await until('the passed badge', async () =>
       (await page.evaluate(() => JSON.stringify(window.bimoDebug.dump())))
           .includes('"MainGame/goodWord.png"'), 5);
+
+    // A phone held upright is asked to turn.
+    const turnShown = () => page.evaluate(() =>
+      getComputedStyle(document.getElementById('turn')).display !== 'none');
+    if (await turnShown()) fail('the turn picture shows in landscape');
+    await page.setViewportSize({width: viewport.height, height: viewport.width});
+    if (!(await turnShown())) fail('no turn picture in portrait');
+    await page.setViewportSize(viewport);
+
+    // The iPad starts at the main menu, on its own design size.
+    const ipad = await play(context, url, errors, 'ipad');
+    if (await pictureShown(ipad.page, 'AndroidImg/Default-568h@2x.png')) fail('iPad splash');
+    await until('the iPad main menu', () => pictureShown(ipad.page, 'comFiles/xieziUp.png'), 5);
+    const ipadSize = await ipad.page.evaluate(() => window.bimoDebug.designSize());
+    if (ipadSize.width !== 1024 || ipadSize.height !== 768) fail('iPad design size');
+    await ipad.page.close();
 
     // Offline: once the worker holds every file, the page starts without
     // the network.
@@ -170,7 +216,8 @@ async function main() {
     const size = (name) => statSync(join(site, name)).size;
     console.log(`web: passed; wasm ${size('bimo.wasm')} B, package ${size('bimo.data')} B, ` +
                 `first frame ${firstFrame.toFixed(0)} ms, ` +
-                `writing screen frame ${writingFrame.toFixed(2)} ms`);
+                `writing screen frame ${idleFrame.toFixed(2)} ms idle, ` +
+                `${strokeFrame.toFixed(2)} ms while tracing`);
   } finally {
     await browser.close();
     server.kill();

@@ -48,7 +48,11 @@
     profile: function() {
       return ['android', 'iphone', 'ipad', 'other'][call('bimoWebProfile', 'number')];
     },
+    // Mean cost of the frames since the last reset.
     frameMilliseconds: function() { return call('bimoWebFrameMilliseconds', 'number'); },
+    resetFrameCosts: function() { call('bimoWebResetFrameCosts', null); },
+    audio: function() { return Module.bimoAudioState(); },
+    animating: function() { return call('bimoWebAnimating', 'number') === 1; },
   };
 
   // Any touch on the page belongs to the game: no scrolling, zooming or
