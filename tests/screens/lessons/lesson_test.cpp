@@ -36,6 +36,29 @@ TEST(Lessons, TheExplanationBoardHoldsBackEveryButtonUntilItIsClosed) {
     EXPECT_NE(h.shown("JiagouImage/bg_up.png"), nullptr);
 }
 
+// The lesson column right of the grid, the clear button left of it above,
+// back below; the highlight lands on the button of each lesson started.
+TEST(Lessons, TheHighlightMarksTheButtonOfEachLessonStarted) {
+    LessonHarness h;
+    h.openAndCloseExplanation();
+    const Vec2 c = h.centre();
+    const engine::Node* xin = h.host.findByPicture("JiagouImage/xinUp.png");
+    EXPECT_FLOAT_EQ(h.lessons()->lessonMenu->getPositionX(),
+                    c.x + 265 + xin->getContentSize().width / 2);
+    EXPECT_EQ(engine::headless::screenCentre(h.host.findByPicture("MainGame/back_up.png")),
+              Vec2(c.x - 315, c.y - 215));
+    const engine::Node* clear = h.host.findByPicture("JiagouImage/againUp.png");
+    EXPECT_EQ(engine::headless::screenCentre(clear),
+              Vec2(c.x - 265 - clear->getContentSize().width / 2, c.y + 165));
+
+    for (const char* stem : {"ren", "xin", "shao", "fei", "ge"}) {
+        h.press(stem);
+        const Vec2 button = engine::headless::screenCentre(
+            h.host.findByPicture(std::string("JiagouImage/") + stem + "Up.png"));
+        EXPECT_EQ(h.shown("JiagouImage/bg_up.png")->getPosition(), button) << stem;
+    }
+}
+
 struct XinCues {
     const char* name;
     engine::DeviceProfile profile;

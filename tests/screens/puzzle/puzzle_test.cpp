@@ -14,6 +14,7 @@
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -251,6 +252,9 @@ TEST_F(PuzzleTest, APieceButtonHandsOutOnePiecePerGridThatGrowsToFullSize) {
     EXPECT_EQ(host.findByTag(PinziScene::kPlacedPieceTag + 2), nullptr);
     EXPECT_EQ(grid().size(), 2u);
     EXPECT_EQ(grid().front().picture.substr(0, 22), "PinziGame/yanPng/bu2_0");
+    // Nothing is kept for later characters; what is on screen still shows.
+    EXPECT_EQ(engine::TextureCache::instance().size(), 0u);
+    EXPECT_NE(host.findByPicture("PinziGame/yanPng/bu2_01.png"), nullptr);
 }
 
 // A piece taken from the grid is picked up only where it is painted.
@@ -273,6 +277,14 @@ TEST_F(PuzzleTest, ATakenPieceIsDraggedByItsPaintedPart) {
         }
     }
     ASSERT_TRUE(foundPainted && foundClear);
+    // The piece shows in black over the mat.
+    const engine::Image& frame = host.framebuffer();
+    const std::uint8_t* shown =
+        frame.row(frame.height - 1 - static_cast<int>(painted.y)) + static_cast<int>(painted.x) * 4;
+    EXPECT_LT(shown[0] + shown[1] + shown[2], 3 * 60);
+    const std::uint8_t* beside =
+        frame.row(frame.height - 1 - static_cast<int>(clear.y)) + static_cast<int>(clear.x) * 4;
+    EXPECT_GT(beside[0] + beside[1] + beside[2], 3 * 120);
     const Vec2 start = piece->getPosition();
     host.drag({clear, clear + Vec2(40, 0)});
     EXPECT_EQ(piece->getPosition(), start);
