@@ -46,8 +46,10 @@ TEST_P(GradeTest, TheShareOfCheckpointsPassedInSinglePrecisionChoosesTheGrade) {
     ASSERT_TRUE(gradesShown(h).empty());
     h.writeCharacter(c.hits);
     EXPECT_EQ(gradesShown(h), std::vector<std::string>{c.picture});
-    EXPECT_EQ(h.shown(c.picture)->getPosition(), (Vec2{568, 400}));
-    EXPECT_EQ(h.shown(c.picture)->getZOrder(), 3);
+    const engine::Node* grade = h.shown(c.picture);
+    ASSERT_TRUE(grade);
+    EXPECT_EQ(grade->getPosition(), (Vec2{568, 400}));
+    EXPECT_EQ(grade->getZOrder(), 3);
     EXPECT_EQ(sheet->perfectCount, c.perfect ? 1 : 0);
     h.host.advance(2.4);
     EXPECT_TRUE(h.shown(c.picture));
@@ -64,6 +66,36 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, GradeTest,
                                            GradeCase{0, 20, "MainGame/w5.png", true},
                                            GradeCase{1, 23, "MainGame/w3.png", false},
                                            GradeCase{1, 24, "MainGame/w5.png", true}));
+
+TEST(Sheet, ACreatedSheetShowsTheFirstCharacterAndWaitsForTheStartButton) {
+    CalligraphyHarness h;
+    AddWordScene* sheet = h.open(kYan);
+    const auto& log = h.audio->log();
+    const auto music = std::find_if(log.begin(), log.end(), [](const engine::AudioEvent& e) {
+        return e.call == "playBackgroundMusic";
+    });
+    ASSERT_NE(music, log.end());
+    EXPECT_EQ(music->path, "Music/dabeizhou.mp3");
+    EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(h.shown("MainGame/number/20.png"));
+    EXPECT_EQ(h.host.findByTag(WritingFrame::kTimeLabelTag)->text(), "50.00");
+    EXPECT_TRUE(h.shown("MainGame/start_up.png"));
+    EXPECT_TRUE(h.host.findByClass("PauseLayer"));
+    EXPECT_FALSE(sheet->isTouchEnabled());
+    EXPECT_EQ(sheet->perfectCount, 0);
+    EXPECT_EQ(sheet->thumbnailSlot, 1);
+    // The ink lies over the model, the mat and the page under both.
+    EXPECT_LT(sheet->writingMat->getZOrder(), 0);
+    const auto& children = sheet->getChildren();
+    const auto at = [&](const engine::Node* node) {
+        return std::find(children.begin(), children.end(), node) - children.begin();
+    };
+    EXPECT_LT(at(sheet->tileMap.get()), at(sheet->canvas.get()));
+    EXPECT_LT(at(sheet->pageBackground), at(sheet->writingMat));
+    // Nothing moves before the start press.
+    h.host.advance(5);
+    EXPECT_EQ(h.host.findByTag(WritingFrame::kTimeLabelTag)->text(), "50.00");
+}
 
 TEST(Finish, WithNothingWrittenAndTimeLeftOnlyTheSoundPlays) {
     CalligraphyHarness h;
