@@ -50,8 +50,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
     int width = 0, height = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--fullscreen") {
-            options.fullscreen = true;
+        if (flag == "--fullscreen" || flag == "--check-display") {
+            (flag == "--fullscreen" ? options.fullscreen : options.checkDisplayOnly) = true;
             continue;
         }
         if (flag != "--profile" && flag != "--resources" && flag != "--window") {

@@ -4,6 +4,8 @@
 //   --resources DIR                 the generated resource tree
 //   --window WxH                    window size in screen points
 //   --fullscreen                    fill the desktop instead
+//   --check-display                 only tell whether a window can show here
+//                                   (exit 0) or not (exit 3), opening none
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -19,11 +21,12 @@ struct DesktopOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;
+    bool checkDisplayOnly = false;
 };
 
 inline constexpr const char* kDesktopUsage =
     "usage: bimo [--profile android|iphone|ipad] [--resources DIR] [--window WxH] "
-    "[--fullscreen]\n";
+    "[--fullscreen] [--check-display]\n";
 
 // False with `error` naming the bad argument.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,

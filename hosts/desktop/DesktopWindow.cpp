@@ -46,6 +46,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
                        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     self->vsyncAt60_ = vsync && displayRefreshesAt60(self->window_);
     SDL_ShowWindow(self->window_);
+    const Size drawable = self->frameSize();
+    log::info("DESKTOP", std::string("window of ") +
+                             std::to_string(static_cast<int>(drawable.width)) + "x" +
+                             std::to_string(static_cast<int>(drawable.height)) + " pixels on " +
+                             SDL_GetCurrentVideoDriver() + ", drawn by " + info.name +
+                             (vsync ? " with vsync" : ""));
     return self;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,19 @@
 
 namespace engine::desktop {
 namespace {
+
+// The exit status when no window can be shown at all, which scripts/play.sh
+// answers with another host.
+constexpr int kNoDisplay = 3;
+
+// SDL falls back to drivers that draw nowhere when no display answers; a
+// window there is one nobody sees, unless asked for by name.
+bool showsOnScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
 
 class FrameLoop {
 public:
@@ -105,7 +119,7 @@ int runGame(const DesktopOptions& options) {
         {options.profile, options.windowWidth, options.windowHeight, options.fullscreen}, error);
     if (!window) {
         log::error("DESKTOP", error);
-        return 1;
+        return kNoDisplay;
     }
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(options.resources);
@@ -152,7 +166,19 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bimo: no display to open a window on (%s)\n", SDL_GetError());
-        return 1;
+        return engine::desktop::kNoDisplay;
+    }
+    if (!engine::desktop::showsOnScreen()) {
+        std::fprintf(stderr,
+                     "bimo: no display to open a window on (SDL found only its '%s' "
+                     "driver)\n",
+                     SDL_GetCurrentVideoDriver());
+        SDL_Quit();
+        return engine::desktop::kNoDisplay;
+    }
+    if (options.checkDisplayOnly) {
+        SDL_Quit();
+        return 0;
     }
     const int status = engine::desktop::runGame(options);
     SDL_Quit();

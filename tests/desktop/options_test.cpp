@@ -23,6 +23,7 @@ struct Accepted {
     DeviceProfile profile;
     int width, height;
     bool fullscreen;
+    bool checkDisplayOnly = false;
 };
 
 TEST(DesktopOptions, WindowIsTheProfilesDesignSizeUnlessChosen) {
@@ -32,6 +33,7 @@ TEST(DesktopOptions, WindowIsTheProfilesDesignSizeUnlessChosen) {
         {{"--profile", "ipad"}, DeviceProfile::iPad, 1024, 768, false},
         {{"--profile", "ipad", "--window", "800x600"}, DeviceProfile::iPad, 800, 600, false},
         {{"--window", "1920x1080", "--fullscreen"}, DeviceProfile::Android, 1920, 1080, true},
+        {{"--check-display"}, DeviceProfile::Android, 1136, 640, false, true},
     };
     for (const Accepted& c : cases) {
         DesktopOptions options;
@@ -41,6 +43,7 @@ TEST(DesktopOptions, WindowIsTheProfilesDesignSizeUnlessChosen) {
         EXPECT_EQ(options.windowWidth, c.width);
         EXPECT_EQ(options.windowHeight, c.height);
         EXPECT_EQ(options.fullscreen, c.fullscreen);
+        EXPECT_EQ(options.checkDisplayOnly, c.checkDisplayOnly);
     }
 }
 
