@@ -35,6 +35,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& er
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = Mix_GetError();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -91,7 +92,8 @@ bool SdlMixerAudioBackend::playMusic(const std::string& path, bool loop, std::st
     Mix_HaltMusic();
     Track* track = loadTrack(path, reason);
     if (!track) return false;
-    if (Mix_PlayMusic(track->music, loop ? -1 : 1) != 0) {
+    // The mixer counts repeats: 0 plays the track once.
+    if (Mix_PlayMusic(track->music, loop ? -1 : 0) != 0) {
         reason = Mix_GetError();
         return false;
     }
