@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CalligraphyHarness.h"
 #include "screens/menu/GameOnStage.h"
@@ -41,18 +42,23 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ResultTest,
                                            ResultCase{10, 4}, ResultCase{15, 4}, ResultCase{16, 5},
                                            ResultCase{20, 5}));
 
-// The game launched as on a phone, the style chosen in the chapter menu.
-class StyleRun : public ::testing::TestWithParam<StyleIdentity> {
+struct StyleRunCase {
+    StyleIdentity style;
+    engine::DeviceProfile profile;  // one that opens on the main menu
+};
+
+// The game launched as on a device, the style chosen in the chapter menu.
+class StyleRun : public ::testing::TestWithParam<StyleRunCase> {
 protected:
     void openFromChapterMenu() {
         ASSERT_TRUE(game.launched);
         game.host.step(5);
         ASSERT_TRUE(game.tapPicture("comFiles/xieziUp.png"));
         game.host.step();
-        ASSERT_TRUE(game.tapPicture(std::string(GetParam().buttonUp)));
+        ASSERT_TRUE(game.tapPicture(std::string(GetParam().style.buttonUp)));
         game.host.step();
         ASSERT_TRUE(player.sheet());
-        EXPECT_EQ(GameManage::getInstence()->selectedStyle, GetParam().selectedStyle);
+        EXPECT_EQ(GameManage::getInstence()->selectedStyle, GetParam().style.selectedStyle);
     }
     // Every character written through every checkpoint its map gives.
     void writeEveryCheckpoint() {
@@ -74,7 +80,7 @@ protected:
         EXPECT_EQ(sheet->perfectCount, 20);
     }
 
-    GameOnStage game{engine::DeviceProfile::iPhone};
+    GameOnStage game{GetParam().profile};
     SheetPlayer player{game.host};
 };
 
@@ -104,9 +110,22 @@ TEST_P(StyleRun, FollowingEveryCheckpointEndsInFiveStarsAndRestartsFresh) {
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, StyleRun, ::testing::ValuesIn(kStyleTable),
-                         [](const ::testing::TestParamInfo<StyleIdentity>& param) {
-                             return std::string(param.param.stem);
+std::vector<StyleRunCase> styleRuns() {
+    std::vector<StyleRunCase> runs;
+    for (const StyleIdentity& style : kStyleTable) {
+        runs.push_back({style, engine::DeviceProfile::iPhone});
+    }
+    // The other design size: 1024 x 768 and the iPad's own pictures.
+    runs.push_back({kStyleTable[0], engine::DeviceProfile::iPad});
+    runs.push_back({kStyleTable[3], engine::DeviceProfile::iPad});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyleRun, ::testing::ValuesIn(styleRuns()),
+                         [](const ::testing::TestParamInfo<StyleRunCase>& param) {
+                             return std::string(param.param.style.stem) +
+                                    (param.param.profile == engine::DeviceProfile::iPad ? "_iPad"
+                                                                                        : "");
                          });
 
 TEST(IdleRun, WritingNothingAndWaitingOutEveryClockEndsInFailure) {
