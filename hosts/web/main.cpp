@@ -67,8 +67,9 @@ void frame() {
         return;
     }
     const double elapsed = now - gHost->lastFrame;
-    // Screens faster than 60 Hz still get the game's frame interval.
-    if (elapsed < director.getAnimationInterval() * 0.9) return;
+    // A 120 Hz screen runs every other animation frame, at the game's 60;
+    // the margin keeps 60 and 90 Hz screens from dropping frames to jitter.
+    if (elapsed < director.getAnimationInterval() * 0.6) return;
     gHost->lastFrame = now;
     if (platform.fitCanvasToPage()) director.setFrameSize(platform.frameSize());
     const double before = emscripten_get_now();

@@ -192,13 +192,16 @@ async function main() {
     if (!(await turnShown())) fail('no turn picture in portrait');
     await page.setViewportSize(viewport);
 
-    // The iPad starts at the main menu, on its own design size.
-    const ipad = await play(context, url, errors, 'ipad');
-    if (await pictureShown(ipad.page, 'AndroidImg/Default-568h@2x.png')) fail('iPad splash');
-    await until('the iPad main menu', () => pictureShown(ipad.page, 'comFiles/xieziUp.png'), 5);
-    const ipadSize = await ipad.page.evaluate(() => window.bimoDebug.designSize());
-    if (ipadSize.width !== 1024 || ipadSize.height !== 768) fail('iPad design size');
-    await ipad.page.close();
+    // iPhone and iPad start at the main menu, each on its own design size.
+    for (const [profile, width, height] of [['iphone', 1136, 640], ['ipad', 1024, 768]]) {
+      const other = await play(context, url, errors, profile);
+      if (await pictureShown(other.page, 'AndroidImg/Default-568h@2x.png')) fail(`${profile} splash`);
+      await until(`the ${profile} main menu`, () =>
+        pictureShown(other.page, 'comFiles/xieziUp.png'), 5);
+      const size = await other.page.evaluate(() => window.bimoDebug.designSize());
+      if (size.width !== width || size.height !== height) fail(`${profile} design size`);
+      await other.page.close();
+    }
 
     // Offline: once the worker holds every file, the page starts without
     // the network.

@@ -2,8 +2,9 @@
 """Serves the built page on 127.0.0.1 only, with the types browsers insist
 on (application/wasm for streaming compilation, the manifest's own type).
 
-Usage: serve.py <folder> [port]   (port 0 or absent with BIMO_PORT unset:
-a free one). Prints "serving http://127.0.0.1:<port>/" once it listens.
+Usage: serve.py <folder> [port]   The port defaults to $BIMO_PORT; 0 or
+neither picks a free one. Prints "serving http://127.0.0.1:<port>/" once
+it listens.
 """
 import functools
 import http.server
