@@ -1,0 +1,1 @@
+<tileset name="c" tilewidth="4" tileheight="4" tilecount="2" columns="0"><tile id="1"><image source="a.png" width="4" height="4"/></tile><tile id="4000000000" x="-1" y="2" width="99" height="99"><image source="b.png"/></tile></tileset>

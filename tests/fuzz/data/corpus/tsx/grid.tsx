@@ -1,0 +1,1 @@
+<?xml version="1.0"?><tileset name="s" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2"><tileoffset x="1" y="-1"/><image source="s.png" trans="ff00ff" width="4" height="4"/></tileset>

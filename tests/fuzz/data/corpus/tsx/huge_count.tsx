@@ -1,0 +1,1 @@
+<tileset name="s" tilewidth="1" tileheight="1" tilecount="2000000000" columns="2000000000" spacing="-7" margin="-3"><image source="s.png" width="2000000000" height="2000000000"/></tileset>

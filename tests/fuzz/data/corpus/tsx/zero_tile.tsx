@@ -1,0 +1,1 @@
+<tileset name="s" tilewidth="0" tileheight="0" tilecount="4" columns="0"><image source="s.png" width="4" height="4"/></tileset>
