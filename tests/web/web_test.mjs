@@ -66,10 +66,11 @@ class Finger {
   // fit the page draws with.
   async toPage(point) {
     const design = await this.page.evaluate(() => window.bimoDebug.designSize());
-    const scale = Math.max(viewport.width / design.width, viewport.height / design.height);
-    const overflowX = (design.width * scale - viewport.width) / 2;
-    const overflowY = (design.height * scale - viewport.height) / 2;
-    return {x: point.x * scale - overflowX, y: viewport.height + overflowY - point.y * scale};
+    const {width, height} = this.page.viewportSize();
+    const scale = Math.max(width / design.width, height / design.height);
+    const overflowX = (design.width * scale - width) / 2;
+    const overflowY = (design.height * scale - height) / 2;
+    return {x: point.x * scale - overflowX, y: height + overflowY - point.y * scale};
   }
 
   async send(type, point) {
@@ -122,8 +123,9 @@ async function background(page, hidden) {
 
 const pictureShown = (page, picture) => page.evaluate((p) => window.bimoDebug.find(p), picture);
 
-async function play(context, url, errors, profile = 'android') {
+async function play(context, url, errors, profile = 'android', size = viewport) {
   const page = await context.newPage();
+  await page.setViewportSize(size);
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
@@ -192,14 +194,22 @@ async function main() {
     if (!(await turnShown())) fail('no turn picture in portrait');
     await page.setViewportSize(viewport);
 
-    // iPhone and iPad start at the main menu, each on its own design size.
-    for (const [profile, width, height] of [['iphone', 1136, 640], ['ipad', 1024, 768]]) {
-      const other = await play(context, url, errors, profile);
+    // iPhone and iPad start at the main menu, each on its own design size
+    // (the iPad on a 4:3 screen, where the cover fit cuts nothing off).
+    for (const [profile, width, height, screen] of [
+      ['iphone', 1136, 640, viewport], ['ipad', 1024, 768, {width: 1024, height: 768}]]) {
+      const other = await play(context, url, errors, profile, screen);
       if (await pictureShown(other.page, 'AndroidImg/Default-568h@2x.png')) fail(`${profile} splash`);
       await until(`the ${profile} main menu`, () =>
         pictureShown(other.page, 'comFiles/xieziUp.png'), 5);
       const size = await other.page.evaluate(() => window.bimoDebug.designSize());
       if (size.width !== width || size.height !== height) fail(`${profile} design size`);
+      // The mouse is a finger too.
+      const button = await new Finger(other.page, null).toPage(
+          await pictureShown(other.page, 'comFiles/xieziUp.png'));
+      await other.page.mouse.click(button.x, button.y, {delay: 60});
+      await until(`the ${profile} chapter menu by mouse`, () =>
+        pictureShown(other.page, 'comFiles/cancleUp.png'), 5);
       await other.page.close();
     }
 
