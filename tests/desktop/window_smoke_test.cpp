@@ -1,7 +1,8 @@
 // The real program in a real (virtual) X window: it starts on the main
 // menu, a click on the writing button opens the chapter menu, hiding and
-// showing the window sends the game to the background and back, and a quit
-// request ends it cleanly. What the window shows is compared with what the
+// showing the window sends the game to the background and back, a resized
+// window still maps clicks to the right button, and a quit request ends it
+// cleanly. What the window shows is compared with what the
 // headless host renders for the same state, scaled with the cover fit.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,16 +33,20 @@ using desktoptest::runOn;
 using desktoptest::screenshot;
 using desktoptest::VirtualDisplay;
 
-// Not square to the design, so the cover fit cuts the sides.
+// Both narrower than the design, so the cover fit cuts the sides.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
+constexpr int kResizedWidth = 1024;
+constexpr int kResizedHeight = 768;
+constexpr engine::Size kDesignSize{1136, 640};
 // Mean difference per channel below which a window shows a frame: what
 // differs between the two is the koi, which swim on their own clocks.
 constexpr double kSameScreen = 12;
 
 struct Reference {
-    engine::Image mainMenu, chapterMenu;
-    engine::Vec2 writeButton;  // design units
+    engine::Image mainMenu, chapterMenu, tracing;
+    // Design units.
+    engine::Vec2 writeButton, tracingButton;
 };
 
 // The two screens as the headless host draws them on the same profile.
@@ -58,17 +63,23 @@ Reference renderReference() {
     host.tap(reference.writeButton);
     host.step(30);
     reference.chapterMenu = host.framebuffer();
+    const engine::Node* tracing = host.findByPicture("comFiles/xsUp.png");
+    if (!tracing) return reference;
+    reference.tracingButton = engine::headless::screenCentre(tracing);
+    host.tap(reference.tracingButton);
+    host.step(30);
+    reference.tracing = host.framebuffer();
     return reference;
 }
 
-// Where a design point shows in the window: the cover fit, forwards.
-void toWindow(engine::Vec2 design, engine::Size designSize, int& x, int& y) {
-    const float scale =
-        std::max(kWindowWidth / designSize.width, kWindowHeight / designSize.height);
-    const float left = (kWindowWidth - designSize.width * scale) / 2;
-    const float top = (kWindowHeight - designSize.height * scale) / 2;
-    x = static_cast<int>(std::lround(left + design.x * scale));
-    y = static_cast<int>(std::lround(top + (designSize.height - design.y) * scale));
+// The xdotool arguments that put the pointer on a design point of a window
+// of width x height: the cover fit, forwards.
+std::string windowPoint(engine::Vec2 design, int width, int height) {
+    const float scale = std::max(width / kDesignSize.width, height / kDesignSize.height);
+    const float left = (width - kDesignSize.width * scale) / 2;
+    const float top = (height - kDesignSize.height * scale) / 2;
+    return std::to_string(std::lround(left + design.x * scale)) + " " +
+           std::to_string(std::lround(top + (kDesignSize.height - design.y) * scale));
 }
 
 bool waitFor(double seconds, const std::function<bool()>& condition) {
@@ -124,11 +135,12 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     const Reference reference = renderReference();
     ASSERT_FALSE(reference.mainMenu.empty());
     ASSERT_FALSE(reference.chapterMenu.empty());
+    ASSERT_FALSE(reference.tracing.empty());
     // The two screens differ enough for the comparison to tell them apart.
     ASSERT_GT(desktoptest::coverDifference(reference.chapterMenu, reference.mainMenu),
               2 * kSameScreen);
 
-    VirtualDisplay display(1280, 800, (out_ / "xvfb.log").string());
+    VirtualDisplay display(1600, 1200, (out_ / "xvfb.log").string());
     ASSERT_FALSE(display.name().empty()) << readFile(out_ / "xvfb.log");
     std::map<std::string, std::string> env{{"DISPLAY", display.name()},
                                            {"SDL_AUDIODRIVER", "dummy"},
@@ -151,21 +163,24 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
 
     const std::string shot = (out_ / "shot.png").string();
     engine::Image seen;
+    int width = kWindowWidth, height = kWindowHeight;
     const auto shows = [&](const engine::Image& frame) {
         seen = screenshot(display.name(), id, shot);
-        return seen.width == kWindowWidth && seen.height == kWindowHeight &&
+        return seen.width == width && seen.height == height &&
                coverDifference(seen, frame) < kSameScreen;
+    };
+    const auto click = [&](engine::Vec2 design) {
+        return runOn(display.name(), "xdotool mousemove --window " + id + " " +
+                                         windowPoint(design, width, height) + " click 1")
+            .has_value();
     };
     ASSERT_TRUE(waitFor(30, [&] { return shows(reference.mainMenu); }))
         << "not the main menu: difference " << coverDifference(seen, reference.mainMenu) << "\n"
         << programLog();
 
-    int x = 0, y = 0;
-    toWindow(reference.writeButton, {1136, 640}, x, y);
-    ASSERT_TRUE(runOn(display.name(), "xdotool mousemove --window " + id + " " + std::to_string(x) +
-                                          " " + std::to_string(y) + " click 1"));
+    ASSERT_TRUE(click(reference.writeButton));
     ASSERT_TRUE(waitFor(20, [&] { return shows(reference.chapterMenu); }))
-        << "no chapter menu after clicking " << x << "," << y << ": difference "
+        << "no chapter menu after the click: difference "
         << coverDifference(seen, reference.chapterMenu) << "\n"
         << programLog();
 
@@ -177,8 +192,19 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     EXPECT_TRUE(waitFor(10, [&] {
         return programLog().find("the game comes back to the foreground") != std::string::npos;
     })) << programLog();
-    EXPECT_TRUE(waitFor(20, [&] { return shows(reference.chapterMenu); }))
-        << "the chapter menu is gone after the window came back\n"
+
+    width = kResizedWidth;
+    height = kResizedHeight;
+    ASSERT_TRUE(runOn(display.name(), "xdotool windowsize " + id + " " + std::to_string(width) +
+                                          " " + std::to_string(height)));
+    ASSERT_TRUE(waitFor(20, [&] { return shows(reference.chapterMenu); }))
+        << "the chapter menu is not shown in the resized window: " << seen.width << "x"
+        << seen.height << ", difference " << coverDifference(seen, reference.chapterMenu) << "\n"
+        << programLog();
+    ASSERT_TRUE(click(reference.tracingButton));
+    EXPECT_TRUE(waitFor(20, [&] { return shows(reference.tracing); }))
+        << "no tracing sheet after the click: difference "
+        << coverDifference(seen, reference.tracing) << "\n"
         << programLog();
 
     // SDL turns the request into the same quit event as closing the window.
