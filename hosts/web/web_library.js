@@ -9,6 +9,7 @@ var BimoWebLibrary = {
     offscreen: null,
     context: null,
     picture: null,
+    pixels: 0,
     screen: null,
   },
 
@@ -20,11 +21,17 @@ var BimoWebLibrary = {
       s.offscreen.width = width;
       s.offscreen.height = height;
       s.context = s.offscreen.getContext('2d');
-      s.picture = s.context.createImageData(width, height);
+      s.picture = null;
     }
-    // The engine's frame is opaque, so its premultiplied pixels are the
-    // straight ones putImageData wants.
-    s.picture.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    // A view straight onto the module's memory, made again whenever the
+    // memory has grown (which replaces its buffer). The engine's frame is
+    // opaque, so its premultiplied pixels are the straight ones
+    // putImageData wants.
+    if (!s.picture || s.picture.data.buffer !== HEAPU8.buffer || s.pixels !== pixels) {
+      s.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                                width, height);
+      s.pixels = pixels;
+    }
     s.context.putImageData(s.picture, 0, 0);
     var canvas = Module['canvas'];
     if (!s.screen) s.screen = canvas.getContext('2d', {alpha: false});
