@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a release build on one core and prints their tables.
+# Runs the game's benchmark of a release build on one core; it prints one
+# table (see bench/bench_game.cpp).
 set -euo pipefail
 build=${1:-build/release}
-shopt -s nullglob
-found=0
-for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  found=1
-  taskset -c 0 "$b" --benchmark_counters_tabular=true
-done
-[ "$found" = 1 ] || { echo "bench: no benchmark built" >&2; exit 1; }
+bench="$build/bench/bench_game"
+[ -x "$bench" ] || { echo "bench: $bench is not built" >&2; exit 1; }
+taskset -c 0 "$bench"

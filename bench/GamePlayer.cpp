@@ -1,0 +1,173 @@
+#include "bench/GamePlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/GameManage.h"
+#include "app/SceneManager.h"
+#include "engine/scene/Transition.h"
+#include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/SceneQuery.h"
+#include "screens/calligraphy/AddWordScene.h"
+#include "screens/tracing/CharacterTable.h"
+#include "screens/tracing/MainGameScene.h"
+
+namespace bench {
+
+using engine::Vec2;
+
+GamePlayer::GamePlayer(engine::DeviceProfile profile)
+    : host(profile, engine::headless::surfaceFor(profile)) {
+    // Every launch starts from a fresh process's state.
+    SceneManager* sound = SceneManager::getInstence();
+    sound->musicOn = sound->effectsOn = true;
+    sound->musicToggleState = sound->effectsToggleState = true;
+    GameManage::getInstence()->selectedStyle = 0;
+    GameManage::getInstence()->styleTileMap = nullptr;
+    srand48(7);
+}
+
+GamePlayer::~GamePlayer() { GameManage::getInstence()->styleTileMap = nullptr; }
+
+bool GamePlayer::launch() { return engine::headless::launchGame(host, BIMO_RESOURCE_DIR); }
+
+std::string GamePlayer::sizeName() const {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    char text[32];
+    std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(win.width),
+                  static_cast<int>(win.height));
+    return text;
+}
+
+Vec2 GamePlayer::centre() const {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    return {win.width / 2, win.height / 2};
+}
+
+bool GamePlayer::tap(const std::string& picture) {
+    engine::Node* node = host.findByPicture(picture);
+    if (!node || !engine::headless::isShown(node)) return false;
+    return host.tapNode(node);
+}
+
+bool GamePlayer::inTransition() const {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::instance().getRunningScene()) !=
+           nullptr;
+}
+
+bool GamePlayer::waitFor(const std::string& name, double seconds) {
+    for (int frame = 0; frame <= seconds * 60; ++frame) {
+        engine::Node* layer = host.findByClass(name);
+        if (layer && engine::headless::isShown(layer) && !inTransition() &&
+            !engine::Director::instance().getNextScene()) {
+            return true;
+        }
+        host.step();
+    }
+    return false;
+}
+
+void GamePlayer::timeFrames(FrameTimes& times, int frames) {
+    for (int i = 0; i < frames; ++i) timeFrame(times, [this] { host.step(); });
+}
+
+bool GamePlayer::timeTap(FrameTimes& times, const std::string& picture) {
+    engine::Node* node = host.findByPicture(picture);
+    if (!node || !engine::headless::isShown(node)) return false;
+    const Vec2 at = engine::headless::screenCentre(node);
+    timeFrame(times, [&] { host.touchBegan(0, at); });
+    timeFrame(times, [&] { host.touchEnded(0, at); });
+    return true;
+}
+
+bool GamePlayer::changeScene(const std::string& picture, FrameTimes* times) {
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* before = director.getRunningScene();
+    if (!tap(picture)) return false;
+    // The switch itself happens at the start of the next frame.
+    for (int frame = 0; frame < 600; ++frame) {
+        if (times) {
+            timeFrame(*times, [this] { host.step(); });
+        } else {
+            host.step();
+        }
+        if (director.getRunningScene() != before && !inTransition()) return true;
+    }
+    return false;
+}
+
+WritingFrame* GamePlayer::sheet() const {
+    if (auto* tracing = dynamic_cast<WritingFrame*>(host.findByClass("MainGameScene"))) {
+        return tracing;
+    }
+    return dynamic_cast<WritingFrame*>(host.findByClass("AddWordScene"));
+}
+
+bool GamePlayer::startSheet() { return tap("MainGame/start_up.png") && waitUntilWritable(); }
+
+bool GamePlayer::waitUntilWritable(double seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        if (sheet() && sheet()->isTouchEnabled()) return true;
+        host.step();
+    }
+    return sheet() && sheet()->isTouchEnabled();
+}
+
+void GamePlayer::writeOnMat(FrameTimes* times, int frames) {
+    // A figure of eight over the middle of the mat.
+    auto at = [this](float a) { return centre() + Vec2{150 * std::sin(a), 110 * std::sin(2 * a)}; };
+    host.touchBegan(0, at(angle_));
+    for (int i = 0; i < frames; ++i) {
+        angle_ += 0.04f;
+        const Vec2 to = at(angle_);
+        if (times) {
+            timeFrame(*times, [&] { host.touchMoved(0, to); });
+        } else {
+            host.touchMoved(0, to);
+        }
+    }
+    host.touchEnded(0, at(angle_));
+}
+
+void GamePlayer::stroke(const std::vector<Vec2>& points) {
+    if (points.empty()) return;
+    host.touchBegan(0, points.front());
+    for (const Vec2& p : points) host.touchMoved(0, p);
+    host.touchEnded(0, points.back());
+}
+
+void GamePlayer::passWholeChain() {
+    if (auto* tracing = dynamic_cast<MainGameScene*>(sheet())) {
+        std::vector<Vec2> points;
+        const int index = tracing->wordIndex;
+        for (int k = 0; k < checkpointCountForIndex(index); ++k) {
+            points.push_back(centre() +
+                             Vec2{static_cast<float>(characterTable[index].offsets[k][0]),
+                                  static_cast<float>(characterTable[index].offsets[k][1])});
+        }
+        stroke(points);
+        return;
+    }
+    auto* calligraphy = dynamic_cast<AddWordScene*>(sheet());
+    if (!calligraphy) return;
+    // One short move per checkpoint: its last stamp lands on it.
+    for (const engine::ValueMap& object : calligraphy->checkpoints) {
+        const Vec2 p = calligraphy->mapOrigin + Vec2{static_cast<float>(object.at("x").asNumber()),
+                                                     static_cast<float>(object.at("y").asNumber())};
+        host.touchBegan(0, {p.x - 1, p.y});
+        host.touchMoved(0, {p.x + 1, p.y});
+        host.touchEnded(0, {p.x + 1, p.y});
+    }
+}
+
+bool GamePlayer::writeRemainingCharacters() {
+    while (sheet() && !sheet()->allWordsFinished()) {
+        if (!waitUntilWritable()) return false;
+        passWholeChain();
+        if (!finish()) return false;
+    }
+    host.advance(2.1);
+    return true;
+}
+
+}  // namespace bench
