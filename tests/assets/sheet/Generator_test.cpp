@@ -27,14 +27,6 @@ std::string runForOutput(const std::string& command) {
     return output;
 }
 
-std::map<std::string, std::string> treeContents(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = readText(entry.path());
-    return files;
-}
-
 class Generator : public ::testing::Test {
 protected:
     void SetUp() override {

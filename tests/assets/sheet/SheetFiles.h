@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "support/AssetFiles.h"
 
 namespace sheet_test {
 
-std::filesystem::path resourceDir();
-std::filesystem::path repositoryDir();
-// build/<dir>/tools/assetgen/assetgen beside this test's build folder.
-std::filesystem::path assetgenProgram();
-
-// Decodes a PNG (premultiplied RGBA); false when missing or broken.
-bool loadPicture(const std::filesystem::path& file, engine::Image& out);
-int alphaAt(const engine::Image& image, int x, int y);
+using asset_files::alphaAt;
+using asset_files::assetgenProgram;
+using asset_files::loadPicture;
+using asset_files::readText;
+using asset_files::repositoryDir;
+using asset_files::resourceDir;
+using asset_files::treeContents;
 
 struct AtlasFrame {
     int x = 0, y = 0, width = 0, height = 0;  // trimmed rectangle in the texture
@@ -38,8 +38,6 @@ bool loadAtlas(const std::filesystem::path& file, Atlas& out, std::string& error
 // Texture texel of an untrimmed-picture point given as an offset from the
 // picture centre (design units, y up).
 void offsetToTexel(const AtlasFrame& frame, double dx, double dy, double& tx, double& ty);
-
-std::string readText(const std::filesystem::path& file);
 
 struct Median {
     std::vector<std::pair<double, double>> points;

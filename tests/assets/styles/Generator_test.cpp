@@ -12,14 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> treeContents(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = readText(entry.path());
-    return files;
-}
-
 TEST(StyleGenerator, MapsAreByteForByteTheSameOnEveryRun) {
     ASSERT_TRUE(fs::exists(assetgenProgram())) << "build assetgen first: " << assetgenProgram();
     const fs::path base = fs::temp_directory_path() / ("bimo-styles-" + std::to_string(getpid()));

@@ -1,10 +1,6 @@
 #include "StylesFiles.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-
-#include "engine/render/ImageCodec.h"
 
 namespace styles_test {
 namespace {
@@ -28,42 +24,6 @@ std::vector<std::string> splitCharacters(const std::string& text) {
 }
 
 }  // namespace
-
-std::filesystem::path resourceDir() { return BIMO_RESOURCE_DIR; }
-
-std::filesystem::path repositoryDir() {
-    // BIMO_TEST_DATA_DIR is <repository>/tests/assets/styles/data.
-    return std::filesystem::path(BIMO_TEST_DATA_DIR)
-        .parent_path()
-        .parent_path()
-        .parent_path()
-        .parent_path();
-}
-
-std::filesystem::path assetgenProgram() {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    // The tests are built in <build>/tests/.
-    return self.parent_path().parent_path() / "tools/assetgen/assetgen";
-}
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool loadPicture(const std::filesystem::path& file, engine::Image& out) {
-    const std::string bytes = readText(file);
-    if (bytes.empty()) return false;
-    std::string error;
-    return engine::decodeImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), out, error);
-}
-
-int alphaAt(const engine::Image& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
-    return image.row(y)[4 * x + 3];
-}
 
 std::vector<std::string> mapCharacters(const std::string& stem) {
     const auto entry = styleEntry("styles.json", stem);

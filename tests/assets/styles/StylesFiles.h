@@ -6,20 +6,19 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "support/AssetFiles.h"
 
 namespace styles_test {
 
 inline const std::vector<std::string> kStems{"yan", "liu", "ou", "zhao", "chu", "huai"};
 
-std::filesystem::path resourceDir();
-std::filesystem::path repositoryDir();
-// build/<dir>/tools/assetgen/assetgen beside this test's build folder.
-std::filesystem::path assetgenProgram();
-
-std::string readText(const std::filesystem::path& file);
-// Decodes a PNG (premultiplied RGBA); false when missing or broken.
-bool loadPicture(const std::filesystem::path& file, engine::Image& out);
-int alphaAt(const engine::Image& image, int x, int y);
+using asset_files::alphaAt;
+using asset_files::assetgenProgram;
+using asset_files::loadPicture;
+using asset_files::readText;
+using asset_files::repositoryDir;
+using asset_files::resourceDir;
+using asset_files::treeContents;
 
 // The characters of a style's map, in order, from content/styles.json.
 std::vector<std::string> mapCharacters(const std::string& stem);
