@@ -26,6 +26,14 @@
       if (loading) loading.remove();
     },
     locateFile: function(path) { return path; },
+    // The package is large for a phone: show how much of it has arrived.
+    setStatus: function(text) {
+      var loading = document.getElementById('loading');
+      var counts = /\((\d+)\/(\d+)\)/.exec(text);
+      if (loading && counts && Number(counts[2]) > 0) {
+        loading.textContent = '笔墨 ' + Math.floor(100 * counts[1] / counts[2]) + '%';
+      }
+    },
   };
 
   function call(name, returns, types, args) {
