@@ -19,8 +19,52 @@ Node* preferShown(const std::vector<Node*>& nodes) {
     return nodes.empty() ? nullptr : nodes.front();
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
+void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
+    out += escapeJson(text);
+    out += '"';
+}
+
+std::string number(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
+    return buffer;
+}
+
+void appendNode(std::string& out, const Node* node, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    out += indent + "{\"class\": ";
+    appendQuoted(out, node->describe());
+    out += ", \"tag\": " + std::to_string(node->getTag());
+    out += ", \"z\": " + std::to_string(node->getZOrder());
+    out += ", \"position\": [" + number(node->getPositionX()) + ", " +
+           number(node->getPositionY()) + "]";
+    out += ", \"scale\": [" + number(node->getScaleX()) + ", " + number(node->getScaleY()) + "]";
+    out += ", \"rotation\": " + number(node->getRotation());
+    out += ", \"opacity\": " + std::to_string(node->getOpacity());
+    out += std::string(", \"visible\": ") + (node->isVisible() ? "true" : "false");
+    if (const std::string picture = node->picture(); !picture.empty()) {
+        out += ", \"picture\": ";
+        appendQuoted(out, picture);
+    }
+    if (const std::string text = node->text(); !text.empty()) {
+        out += ", \"text\": ";
+        appendQuoted(out, text);
+    }
+    out += ", \"children\": [";
+    const auto& children = node->getChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        appendNode(out, children[i], depth + 1);
+    }
+    if (!children.empty()) out += "\n" + indent;
+    out += "]}";
+}
+
+}  // namespace
+
+std::string escapeJson(std::string_view text) {
+    std::string out;
     for (const char c : text) {
         switch (c) {
             case '"':
@@ -37,54 +81,16 @@ void appendEscaped(std::string& out, const std::string& text) {
                 break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\u%04x", c);
+                    out += code;
                 } else {
                     out += c;
                 }
         }
     }
-    out += '"';
+    return out;
 }
-
-std::string number(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
-    return buffer;
-}
-
-void appendNode(std::string& out, const Node* node, int depth) {
-    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    out += indent + "{\"class\": ";
-    appendEscaped(out, node->describe());
-    out += ", \"tag\": " + std::to_string(node->getTag());
-    out += ", \"z\": " + std::to_string(node->getZOrder());
-    out += ", \"position\": [" + number(node->getPositionX()) + ", " +
-           number(node->getPositionY()) + "]";
-    out += ", \"scale\": [" + number(node->getScaleX()) + ", " + number(node->getScaleY()) + "]";
-    out += ", \"rotation\": " + number(node->getRotation());
-    out += ", \"opacity\": " + std::to_string(node->getOpacity());
-    out += std::string(", \"visible\": ") + (node->isVisible() ? "true" : "false");
-    if (const std::string picture = node->picture(); !picture.empty()) {
-        out += ", \"picture\": ";
-        appendEscaped(out, picture);
-    }
-    if (const std::string text = node->text(); !text.empty()) {
-        out += ", \"text\": ";
-        appendEscaped(out, text);
-    }
-    out += ", \"children\": [";
-    const auto& children = node->getChildren();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        out += i == 0 ? "\n" : ",\n";
-        appendNode(out, children[i], depth + 1);
-    }
-    if (!children.empty()) out += "\n" + indent;
-    out += "]}";
-}
-
-}  // namespace
 
 Node* findByTag(Node* root, int tag) {
     Node* found = nullptr;

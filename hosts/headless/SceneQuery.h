@@ -3,6 +3,7 @@
 // by the picture they show, where they are on screen, and a JSON dump.
 // Searches are depth-first in drawing order (parents before children).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -32,5 +33,9 @@ Rect screenRect(const Node* node);
 // The subtree as JSON: class, tag, z, position, scale, rotation, opacity,
 // visible, picture, text, children (in drawing order).
 std::string dumpJson(const Node* root);
+
+// `text` as it stands between the quotes of a JSON string: quotes,
+// backslashes and control characters escaped.
+std::string escapeJson(std::string_view text);
 
 }  // namespace engine::headless

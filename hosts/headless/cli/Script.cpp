@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/SceneQuery.h"
 
 namespace engine::headless {
 namespace {
@@ -118,32 +119,6 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
     }
     error = "unknown step '" + verb + "'";
     return false;
-}
-
-std::string escapeJson(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char code[8];
-                    std::snprintf(code, sizeof code, "\\u%04x", c);
-                    out += code;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
 }
 
 std::string audioJson() {
