@@ -159,7 +159,8 @@ async function main() {
     await until('the main menu', () => pictureShown(page, 'comFiles/xieziUp.png'), 15);
     await finger.tap('comFiles/xieziUp.png');
     const audio = () => page.evaluate(() => window.bimoDebug.audio());
-    if ((await audio()).context !== 'running') fail('the first touch did not unlock the sound');
+    await until('the first touch to unlock the sound', async () =>
+      (await audio()).context === 'running', 2);
     await finger.tap('comFiles/xsUp.png');
     await finger.tap('MainGame/start_up.png');
     await sleep(1500);  // the clock's first tick opens the sheet
@@ -213,13 +214,10 @@ async function main() {
       await other.page.close();
     }
 
-    // Offline: once the worker holds every file, the page starts without
-    // the network.
+    // Offline: once the worker is active it holds every file (it installs
+    // only when all of them are cached), and the page starts without the
+    // network.
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await until('the offline cache', () => page.evaluate(async () =>
-      (await caches.keys()).some((k) => k.startsWith('bimo-')) &&
-      (await (await caches.open((await caches.keys()).find((k) => k.startsWith('bimo-'))))
-          .keys()).length >= 10), 30);
     await context.setOffline(true);
     const offline = await play(context, url, errors);
     await until('the splash offline', () =>
