@@ -12,6 +12,7 @@
 #include "engine/audio/SoundDuration.h"
 #include "engine/io/PropertyList.h"
 #include "engine/scene/ParticleSystem.h"
+#include "screens/puzzle/PuzzleTables.h"
 
 namespace bimo::assets {
 namespace {
@@ -309,23 +310,6 @@ TEST(Manifest, TileMapsOfTheSixStyles) {
     }
 }
 
-// Piece counts per style (yan, liu, ou, zhao, chu, huai) and character 1..20:
-// components on the easy level, strokes on the hard one.
-constexpr int kComponentCounts[6][20] = {
-    {3, 2, 3, 3, 3, 2, 2, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 3, 3, 2},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 2, 2, 2, 3, 2, 2, 2, 3, 3, 4},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 4, 2, 3, 4, 2, 2, 3, 3, 3, 3},
-    {2, 2, 3, 2, 3, 2, 2, 3, 2, 2, 4, 2, 2, 4, 2, 3, 4, 2, 2, 3},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 4, 2, 3, 4, 2, 2, 3, 3, 3, 3},
-    {2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2, 3, 3, 3, 2}};
-constexpr int kStrokeCounts[6][20] = {
-    {11, 9, 11, 9, 9, 8, 8, 6, 4, 12, 12, 6, 9, 13, 6, 8, 6, 11, 11, 8},
-    {11, 8, 11, 9, 9, 8, 8, 6, 5, 13, 8, 6, 10, 12, 6, 8, 5, 11, 10, 14},
-    {11, 8, 10, 9, 9, 8, 8, 6, 4, 12, 5, 6, 13, 9, 6, 8, 9, 11, 11, 11},
-    {6, 9, 13, 12, 9, 8, 8, 6, 4, 10, 5, 6, 11, 9, 3, 8, 11, 5, 6, 9},
-    {11, 7, 10, 10, 9, 8, 8, 6, 5, 11, 5, 6, 13, 11, 6, 8, 9, 11, 10, 9},
-    {2, 6, 7, 8, 6, 7, 8, 5, 3, 6, 5, 3, 6, 11, 3, 5, 7, 9, 7, 8}};
-
 TEST(Manifest, PuzzlePicturesForEveryPieceAndModel) {
     const char* folders[] = {"PinziGame/yanPng/",  "PinziGame/liuPng/", "PinziGame/ouPng/",
                              "PinziGame/zhaoPng/", "PinziGame/chuPng/", "PinziGame/huaiPng/"};
@@ -337,9 +321,9 @@ TEST(Manifest, PuzzlePicturesForEveryPieceAndModel) {
         for (int k = 1; k <= 20; ++k) {
             const std::string folder = folders[style];
             check(folder + "bi" + std::to_string(k) + "_W.png");
-            for (int piece = 1; piece <= kComponentCounts[style][k - 1]; ++piece)
+            for (int piece = 1; piece <= componentCounts[style][k - 1]; ++piece)
                 check(folder + "bu" + std::to_string(k) + "_" + format("%02d.png", piece));
-            for (int piece = 1; piece <= kStrokeCounts[style][k - 1]; ++piece)
+            for (int piece = 1; piece <= strokeCounts[style][k - 1]; ++piece)
                 check(folder + "bi" + std::to_string(k) + "_" + format("%02d.png", piece));
         }
     }

@@ -8,30 +8,12 @@
 #include <cstdlib>
 
 #include "StylesFiles.h"
+#include "screens/puzzle/PuzzleTables.h"
 
 namespace styles_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// How many parts (easy level) and strokes (hard level) the game hands out,
-// by style (yan, liu, ou, zhao, chu, huai) and character.
-constexpr int kComponentCounts[6][20] = {
-    {3, 2, 3, 3, 3, 2, 2, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 3, 3, 2},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 2, 2, 2, 3, 2, 2, 2, 3, 3, 4},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 4, 2, 3, 4, 2, 2, 3, 3, 3, 3},
-    {2, 2, 3, 2, 3, 2, 2, 3, 2, 2, 4, 2, 2, 4, 2, 3, 4, 2, 2, 3},
-    {3, 2, 3, 3, 3, 2, 2, 3, 2, 2, 4, 2, 3, 4, 2, 2, 3, 3, 3, 3},
-    {2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2, 3, 3, 3, 2},
-};
-constexpr int kStrokeCounts[6][20] = {
-    {11, 9, 11, 9, 9, 8, 8, 6, 4, 12, 12, 6, 9, 13, 6, 8, 6, 11, 11, 8},
-    {11, 8, 11, 9, 9, 8, 8, 6, 5, 13, 8, 6, 10, 12, 6, 8, 5, 11, 10, 14},
-    {11, 8, 10, 9, 9, 8, 8, 6, 4, 12, 5, 6, 13, 9, 6, 8, 9, 11, 11, 11},
-    {6, 9, 13, 12, 9, 8, 8, 6, 4, 10, 5, 6, 11, 9, 3, 8, 11, 5, 6, 9},
-    {11, 7, 10, 10, 9, 8, 8, 6, 5, 11, 5, 6, 13, 11, 6, 8, 9, 11, 10, 9},
-    {2, 6, 7, 8, 6, 7, 8, 5, 3, 6, 5, 3, 6, 11, 3, 5, 7, 9, 7, 8},
-};
 
 fs::path folderOf(std::size_t style) {
     return resourceDir() / "PinziGame" / (kStems[style] + "Png");
@@ -52,8 +34,8 @@ TEST(PuzzleFiles, ExistForEveryCountOfBothTablesAndNoFurther) {
         for (int k = 1; k <= 20; ++k) {
             SCOPED_TRACE(kStems[style] + " character " + std::to_string(k));
             EXPECT_TRUE(fs::exists(modelFile(style, k)));
-            const int parts = kComponentCounts[style][k - 1];
-            const int strokes = kStrokeCounts[style][k - 1];
+            const int parts = componentCounts[style][k - 1];
+            const int strokes = strokeCounts[style][k - 1];
             for (int piece = 1; piece <= parts; ++piece)
                 EXPECT_TRUE(fs::exists(pieceFile(style, "bu", k, piece))) << "part " << piece;
             EXPECT_FALSE(fs::exists(pieceFile(style, "bu", k, parts + 1)));
@@ -71,14 +53,14 @@ TEST(PuzzleContent, EachCharacterHasTheTablesCountsOfStrokesAndParts) {
         for (std::size_t k = 0; k < entries.size(); ++k) {
             SCOPED_TRACE(kStems[style] + " " + entries[k].character);
             const auto& parts = entries[k].components;
-            EXPECT_EQ(static_cast<int>(parts.size()), kComponentCounts[style][k]);
+            EXPECT_EQ(static_cast<int>(parts.size()), componentCounts[style][k]);
             int strokes = 0;
             for (int run : parts) {
                 EXPECT_GT(run, 0);
                 strokes += run;
             }
-            EXPECT_EQ(strokes, kStrokeCounts[style][k]);
-            EXPECT_EQ(strokeCount(entries[k].character), kStrokeCounts[style][k]);
+            EXPECT_EQ(strokes, strokeCounts[style][k]);
+            EXPECT_EQ(strokeCount(entries[k].character), strokeCounts[style][k]);
         }
     }
 }
@@ -110,8 +92,8 @@ struct CharacterPictures {
 
 bool load(std::size_t style, int k, CharacterPictures& out) {
     if (!loadPicture(modelFile(style, k), out.model)) return false;
-    out.strokes.resize(kStrokeCounts[style][k - 1]);
-    out.parts.resize(kComponentCounts[style][k - 1]);
+    out.strokes.resize(strokeCounts[style][k - 1]);
+    out.parts.resize(componentCounts[style][k - 1]);
     for (std::size_t i = 0; i < out.strokes.size(); ++i)
         if (!loadPicture(pieceFile(style, "bi", k, static_cast<int>(i) + 1), out.strokes[i]))
             return false;
