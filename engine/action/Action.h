@@ -30,6 +30,14 @@ public:
 
 protected:
     Action() = default;
+    // A factory's last step: the new action's first reference goes to the
+    // frame's pool, and the action comes back with its own type.
+    template <class T>
+    static T* autoreleased(T* action) {
+        action->autorelease();
+        return action;
+    }
+
     Node* target_ = nullptr;
 
 private:

@@ -15,12 +15,6 @@ std::vector<RefPtr<FiniteTimeAction>> held(const std::vector<FiniteTimeAction*>&
     return result;
 }
 
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 // Reversed copies of `actions`, or empty when one of them has no reverse.
 std::vector<FiniteTimeAction*> reversed(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
     std::vector<FiniteTimeAction*> result;

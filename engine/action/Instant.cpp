@@ -3,15 +3,6 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
-namespace {
-
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
-}  // namespace
 
 void InstantAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

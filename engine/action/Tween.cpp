@@ -7,12 +7,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 float lerp(float from, float to, float progress) { return from + (to - from) * progress; }
 
 }  // namespace
