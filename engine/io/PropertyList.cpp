@@ -1,30 +1,11 @@
 #include "engine/io/PropertyList.h"
 
-#include <charconv>
-
-#include "engine/core/NumberText.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Xml.h"
 
 namespace engine {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-template <class Number>
-bool parseNumber(std::string_view text, Number& out) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto result = fromChars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
 
 bool parseValue(const XmlNode* node, PlistValue& out, std::string& error);
 
@@ -70,13 +51,13 @@ bool parseValue(const XmlNode* node, PlistValue& out, std::string& error) {
     }
     if (name == "integer") {
         out.type = PlistValue::Type::Integer;
-        if (parseNumber(text, out.integer)) return true;
+        if (readXmlNumber(text, out.integer)) return true;
         error = "bad integer '" + std::string(text) + "'";
         return false;
     }
     if (name == "real") {
         out.type = PlistValue::Type::Real;
-        if (parseNumber(text, out.real)) return true;
+        if (readXmlNumber(text, out.real)) return true;
         error = "bad real '" + std::string(text) + "'";
         return false;
     }
@@ -174,7 +155,7 @@ double PlistValue::asNumber(double fallback) const {
             return boolean ? 1 : 0;
         case Type::String: {
             double parsed = 0;
-            return parseNumber(string, parsed) ? parsed : fallback;
+            return readXmlNumber(string, parsed) ? parsed : fallback;
         }
         default:
             return fallback;

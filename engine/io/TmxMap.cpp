@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/NumberText.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Inflate.h"
@@ -22,22 +21,6 @@ constexpr int kMaxTileSide = 4096;
 constexpr int kMaxImageSide = 1 << 15;
 constexpr double kMaxCoordinate = 1e9;
 
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-template <class Number>
-bool toNumber(std::string_view text, Number& out) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto r = fromChars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
 // Reads attributes and remembers the first fault, so a parser can read a
 // whole element and check once.
 class Attributes {
@@ -50,10 +33,10 @@ public:
         const std::string_view text = xmlAttribute(node_, name);
         if (text.empty()) return fallback;
         int value = 0;
-        if (toNumber(text, value)) return value;
+        if (readXmlNumber(text, value)) return value;
         // Some writers store whole numbers as "32.0".
         double real = 0;
-        if (toNumber(text, real) && real == std::floor(real) && std::abs(real) < 1e9) {
+        if (readXmlNumber(text, real) && real == std::floor(real) && std::abs(real) < 1e9) {
             return static_cast<int>(real);
         }
         return fail(name, text), fallback;
@@ -64,7 +47,7 @@ public:
         double value = 0;
         // Nothing in a map is legitimately this large; refusing it keeps
         // every later conversion to float or integer defined.
-        if (toNumber(text, value) && std::abs(value) <= kMaxCoordinate) return value;
+        if (readXmlNumber(text, value) && std::abs(value) <= kMaxCoordinate) return value;
         return fail(name, text), fallback;
     }
     std::string text(const char* name) { return std::string(xmlAttribute(node_, name)); }
@@ -112,11 +95,11 @@ bool parseProperties(const XmlNode* owner, ValueMap& out, std::string& error) {
         if (!property->first_attribute("value")) value = xmlText(property);
         if (type == "int" || type == "object") {
             std::int64_t number = 0;
-            if (!toNumber(value, number)) ok = false;
+            if (!readXmlNumber(value, number)) ok = false;
             out[name] = PlistValue::fromInteger(number);
         } else if (type == "float") {
             double number = 0;
-            if (!toNumber(value, number)) ok = false;
+            if (!readXmlNumber(value, number)) ok = false;
             out[name] = PlistValue::fromReal(number);
         } else if (type == "bool") {
             if (value != "true" && value != "false") ok = false;
@@ -322,7 +305,7 @@ bool parseBinary(std::string_view text, std::string_view compression,
                  std::vector<std::uint32_t>& out, std::size_t expected, std::string& error) {
     std::vector<std::uint8_t> packed, bytes;
     std::string why;
-    if (!decodeBase64(trimmed(text), packed, why)) {
+    if (!decodeBase64(xmlTrimmed(text), packed, why)) {
         error = "layer data: " + why;
         return false;
     }
@@ -376,7 +359,7 @@ bool parseLayerData(const XmlNode* data, std::size_t expected, std::vector<std::
         if (!ok || xmlName(tile) != "tile") return;
         std::uint32_t gid = 0;
         const std::string_view text = xmlAttribute(tile, "gid", "0");
-        if (out.size() == expected || !toNumber(text, gid)) ok = false;
+        if (out.size() == expected || !readXmlNumber(text, gid)) ok = false;
         out.push_back(gid);
     });
     if (ok && out.size() == expected) return true;
@@ -452,7 +435,7 @@ bool parseObject(const XmlNode* node, const TmxMap& map, ValueMap& object, std::
     std::string shape = "rectangle";
     if (!gidText.empty()) {
         std::uint32_t gid = 0;
-        if (!toNumber(gidText, gid)) {
+        if (!readXmlNumber(gidText, gid)) {
             error = "bad object gid '" + std::string(gidText) + "'";
             return false;
         }

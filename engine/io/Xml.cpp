@@ -145,6 +145,13 @@ std::string_view xmlName(const XmlNode* node) {
     return {node->name(), node->name_size()};
 }
 
+std::string_view xmlTrimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::string xmlNumber(double value) {
     char text[32];
     const auto result = formatFloatChars(text, text + sizeof text, value);

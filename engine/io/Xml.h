@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 using XmlNode = rapidxml::xml_node<char>;
@@ -45,6 +47,19 @@ std::string_view xmlAttribute(const XmlNode* node, std::string_view name,
 // The text of an element (its first data or CDATA child).
 std::string_view xmlText(const XmlNode* node);
 std::string_view xmlName(const XmlNode* node);
+
+// `text` without the XML white space around it.
+std::string_view xmlTrimmed(std::string_view text);
+// A decimal number in element text or an attribute value, white space around
+// it and a '+' in front allowed; false when anything else is there.
+template <class Number>
+bool readXmlNumber(std::string_view text, Number& out) {
+    text = xmlTrimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const auto result = fromChars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
 
 // Builds an indented document; the asset generator writes property lists
 // and tile maps with it. Text and attribute values are escaped.
