@@ -126,21 +126,18 @@ bool FileUtils::readBytes(std::string_view name, std::vector<std::uint8_t>& out,
     out.clear();
     std::string why;
     const std::string path = fullPath(name, &why);
-    if (path.empty()) {
-        error = "'" + std::string(name) + "': " + why;
-        return false;
-    }
-    const auto read = source_.read ? source_.read : diskRead;
-    const bool ok = read(path, kMaxFileBytes, out, why);
-    // A host's source is held to the same cap as the disk.
-    if (ok && out.size() > kMaxFileBytes)
-        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    if (!ok || out.size() > kMaxFileBytes) {
+    if (!path.empty()) {
+        const auto read = source_.read ? source_.read : diskRead;
+        const bool ok = read(path, kMaxFileBytes, out, why);
+        if (ok && out.size() <= kMaxFileBytes) return true;
+        // A host's source is held to the same cap as the disk.
+        if (ok) why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
         out.clear();
-        error = "'" + std::string(name) + "': " + why;
-        return false;
     }
-    return true;
+    // Built from a filled quote by appending: GCC 12 takes copying a short
+    // literal to the front of a string for an overlapping copy (-Wrestrict).
+    error.assign(1, '\'').append(name).append("': ").append(why);
+    return false;
 }
 
 bool FileUtils::readText(std::string_view name, std::string& out, std::string& error) const {

@@ -1,5 +1,7 @@
 #include "engine/io/PropertyList.h"
 
+#include <utility>
+
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Xml.h"
@@ -196,7 +198,11 @@ bool loadPropertyList(std::string_view resourceName, PlistValue& out, std::strin
     std::string text;
     if (!FileUtils::instance().readText(resourceName, text, error)) return false;
     if (parsePropertyList(text, out, error)) return true;
-    error = "'" + std::string(resourceName) + "': " + error;
+    // Built from a filled quote by appending: GCC 12 takes copying a short
+    // literal to the front of a string for an overlapping copy (-Wrestrict).
+    std::string located(1, '\'');
+    located.append(resourceName).append("': ").append(error);
+    error = std::move(located);
     return false;
 }
 
