@@ -3,6 +3,9 @@
 // free writing inside the grid, clear, and back to the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/GameApp.h"
 #include "screens/lessons/LessonHarness.h"
 
@@ -272,6 +275,33 @@ TEST(Lessons, BackLeavesTheMenuMusicPlayingWhateverTheSwitchSays) {
         EXPECT_EQ(calls.back(), "playBackgroundMusic Music/backGroundMusic.mp3 loop");
         EXPECT_TRUE(h.audio->isMusicPlaying()) << "music switch " << musicOn;
     }
+}
+
+// Ink lies over the background and under the grid lines; the frame overlay
+// and the demonstration stand above the grid, the lesson column and its
+// highlight above everything the lesson draws.
+TEST(Lessons, InkLiesUnderTheGridAndTheDemonstrationAboveIt) {
+    LessonHarness h;
+    h.openAndCloseExplanation();
+    h.press("xin");
+    ASSERT_EQ(h.frameShowing("JiagouImage/xin/1.png"), 500);
+
+    JiagouLayer* lessons = h.lessons();
+    const std::vector<engine::Node*>& drawn = lessons->getChildren();
+    const std::vector<const engine::Node*> bottomUp{h.host.findByPicture("comFiles/quanBg.png"),
+                                                    lessons->canvas.get(),
+                                                    h.host.findByPicture("JiagouImage/mizige.png"),
+                                                    h.shown(kXinFrame),
+                                                    h.shown("JiagouImage/xin/1.png"),
+                                                    lessons->lessonMenu,
+                                                    h.shown("JiagouImage/bg_up.png")};
+    std::vector<std::size_t> places;
+    for (const engine::Node* node : bottomUp) {
+        const auto place = std::find(drawn.begin(), drawn.end(), node);
+        ASSERT_NE(place, drawn.end()) << "layer " << places.size() << " is not on the screen";
+        places.push_back(static_cast<std::size_t>(place - drawn.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
 }
 
 }  // namespace
