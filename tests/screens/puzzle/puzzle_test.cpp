@@ -466,4 +466,37 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"iPad", engine::DeviceProfile::iPad, {1024, 768}, 1.0f, 10}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// The model lies beneath the grid and the pieces taken, so the child lays
+// the pieces over it; the end-of-set message stands above the grid, and the
+// intro overlay above everything.
+TEST_F(PuzzleTest, TheModelLiesBeneathThePiecesAndTheMessageAboveTheGrid) {
+    open();
+    const std::vector<engine::Node*>& drawn = puzzle()->getChildren();
+    EXPECT_EQ(drawn.back(), host.findByClass("ZhangjieLayer"));
+    EXPECT_TRUE(tap("comFiles/cancleUp.png"));
+    EXPECT_TRUE(tap("comFiles/yzqUp.png"));
+    next(19);
+    ASSERT_TRUE(tapPiece(1));
+    next();
+    auto place = [&](const engine::Node* node) {
+        return static_cast<std::size_t>(std::find(drawn.begin(), drawn.end(), node) -
+                                        drawn.begin());
+    };
+    const std::vector<const engine::Node*> bottomUp{
+        host.findByPicture("comFiles/quanBg.png"),
+        puzzle()->matSprite,
+        puzzle()->modelSprite,
+        host.findByTag(PinziScene::kPieceBackingTag + 1),
+        host.findByTag(PinziScene::kPieceMenuTag + 1),
+        host.findByTag(PinziScene::kPlacedPieceTag + 1),
+        host.findByTag(PinziScene::kEndOfSetTag)};
+    std::vector<std::size_t> places;
+    for (const engine::Node* node : bottomUp) {
+        ASSERT_LT(place(node), drawn.size())
+            << "layer " << places.size() << " is not on the screen";
+        places.push_back(place(node));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+}
+
 }  // namespace
