@@ -59,9 +59,12 @@ bool pngHeaderSize(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std:
 // read the way it reads one, and a count above 256 refuses the file.
 bool huffmanTablesFit(const std::vector<std::uint8_t>& bytes) {
     const std::size_t n = bytes.size();
-    if (n < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
+    // stb_image takes any run of 0xFF fill bytes before the start marker.
+    std::size_t start = 0;
+    while (start < n && bytes[start] == 0xFF) ++start;
+    if (start == 0 || start == n || bytes[start] != 0xD8) return true;  // not a JPEG
     const auto byteAt = [&](std::size_t k) -> unsigned { return k < n ? bytes[k] : 0; };
-    for (std::size_t p = 2; p + 1 < n; ++p) {
+    for (std::size_t p = start + 1; p + 1 < n; ++p) {
         if (bytes[p] != 0xFF || bytes[p + 1] != 0xC4) continue;
         std::size_t at = p + 4;
         long remaining = long(byteAt(p + 2) << 8 | byteAt(p + 3)) - 2;
