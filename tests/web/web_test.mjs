@@ -137,6 +137,43 @@ async function play(context, url, errors, profile = 'android', size = viewport) 
   return {page, firstFrame};
 }
 
+// A malformed atlas is a log line naming it and the fault, and the game goes
+// on: the page must not stop at the XML reader's exception.
+async function brokenAtlas(context, url) {
+  const page = await context.newPage();
+  const lines = [];
+  const errors = [];
+  page.on('console', (message) => {
+    lines.push(message.text());
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(`page: ${error}`));
+  // Written over the packaged file once the package is in, before main.
+  await page.addInitScript(() => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => {
+        module = value;
+        module.onRuntimeInitialized = () =>
+          module.FS.writeFile('/res/StartView/yu.plist', '<plist><dict><key>frames');
+      },
+    });
+  });
+  await page.goto(`${url}index.html?profile=iphone`);
+  await until('the main menu with a broken atlas', () =>
+    page.evaluate(() => window.bimoDebug.ready() && window.bimoDebug.find('comFiles/xieziUp.png')));
+  const frames = await page.evaluate(() => window.bimoDebug.dump());
+  await sleep(300);
+  if (JSON.stringify(await page.evaluate(() => window.bimoDebug.dump())) === JSON.stringify(frames))
+    fail('the game stopped after the broken atlas');
+  if (errors.length) fail(`errors after the broken atlas:\n  ${errors.join('\n  ')}`);
+  if (!lines.some((line) => /StartView\/yu\.plist.*line 1/.test(line)))
+    fail(`no line names the broken atlas:\n  ${lines.join('\n  ')}`);
+  await page.close();
+}
+
 async function main() {
   const checkpoints = firstCharacterCheckpoints();
   const {server, url} = await serve();
@@ -224,6 +261,7 @@ async function main() {
       pictureShown(offline.page, 'AndroidImg/Default-568h@2x.png'));
 
     if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+    await brokenAtlas(context, url);
     const size = (name) => statSync(join(site, name)).size;
     console.log(`web: passed; wasm ${size('bimo.wasm')} B, package ${size('bimo.data')} B, ` +
                 `first frame ${firstFrame.toFixed(0)} ms, ` +
