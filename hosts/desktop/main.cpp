@@ -78,6 +78,9 @@ private:
 
     // False once the app is to quit.
     bool pumpEvents() {
+        // Also read each frame: moving to a screen of another pixel density
+        // changes the drawable without a resize.
+        director_.setFrameSize(window_.frameSize());
         SDL_Event event;
         std::vector<TouchEvent> touches;
         while (SDL_PollEvent(&event)) {

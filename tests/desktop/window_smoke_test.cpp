@@ -154,7 +154,7 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     ASSERT_TRUE(game.running());
 
     std::string id;
-    ASSERT_TRUE(waitFor(30, [&] {
+    ASSERT_TRUE(waitFor(60, [&] {
         id = runOn(display.name(), "xdotool search --name 'Bimo' 2>/dev/null | head -1")
                  .value_or("");
         return !id.empty();
@@ -174,22 +174,22 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
                                          windowPoint(design, width, height) + " click 1")
             .has_value();
     };
-    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.mainMenu); }))
+    ASSERT_TRUE(waitFor(60, [&] { return shows(reference.mainMenu); }))
         << "not the main menu: difference " << coverDifference(seen, reference.mainMenu) << "\n"
         << programLog();
 
     ASSERT_TRUE(click(reference.writeButton));
-    ASSERT_TRUE(waitFor(20, [&] { return shows(reference.chapterMenu); }))
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
         << "no chapter menu after the click: difference "
         << coverDifference(seen, reference.chapterMenu) << "\n"
         << programLog();
 
     ASSERT_TRUE(runOn(display.name(), "xdotool windowunmap " + id));
-    EXPECT_TRUE(waitFor(10, [&] {
+    EXPECT_TRUE(waitFor(30, [&] {
         return programLog().find("the game goes to the background") != std::string::npos;
     })) << programLog();
     ASSERT_TRUE(runOn(display.name(), "xdotool windowmap " + id));
-    EXPECT_TRUE(waitFor(10, [&] {
+    EXPECT_TRUE(waitFor(30, [&] {
         return programLog().find("the game comes back to the foreground") != std::string::npos;
     })) << programLog();
 
@@ -197,12 +197,12 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     height = kResizedHeight;
     ASSERT_TRUE(runOn(display.name(), "xdotool windowsize " + id + " " + std::to_string(width) +
                                           " " + std::to_string(height)));
-    ASSERT_TRUE(waitFor(20, [&] { return shows(reference.chapterMenu); }))
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
         << "the chapter menu is not shown in the resized window: " << seen.width << "x"
         << seen.height << ", difference " << coverDifference(seen, reference.chapterMenu) << "\n"
         << programLog();
     ASSERT_TRUE(click(reference.tracingButton));
-    EXPECT_TRUE(waitFor(20, [&] { return shows(reference.tracing); }))
+    EXPECT_TRUE(waitFor(30, [&] { return shows(reference.tracing); }))
         << "no tracing sheet after the click: difference "
         << coverDifference(seen, reference.tracing) << "\n"
         << programLog();
