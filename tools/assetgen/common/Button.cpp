@@ -40,17 +40,8 @@ Picture drawButton(const ButtonLook& look, const std::string& label, bool presse
     cairo_stroke(cr);
 
     if (pressed) {
-        // Inner shadow along the top edge.
-        cairo_save(cr);
         roundedRectangle(cr, inset, faceTop, faceWidth, faceHeight, look.radius);
-        cairo_clip(cr);
-        cairo_pattern_t* shade = cairo_pattern_create_linear(0, faceTop, 0, faceTop + 12);
-        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.35);
-        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, shade);
-        cairo_paint(cr);
-        cairo_pattern_destroy(shade);
-        cairo_restore(cr);
+        innerShadow(cr, faceTop, 12);
     } else {
         // A thin light line under the top edge makes the face look raised.
         setSource(cr, palette::white, 0.55);

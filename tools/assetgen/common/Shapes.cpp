@@ -18,6 +18,18 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
     cairo_close_path(cr);
 }
 
+void innerShadow(cairo_t* cr, double top, double depth) {
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + depth);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.35);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+}
+
 void paperGrain(cairo_t* cr, double width, double height, double amount, unsigned seed) {
     // mt19937 is specified exactly by the standard; the distributions are
     // not, so positions come from raw draws.

@@ -25,19 +25,6 @@ void fillFace(cairo_t* cr, Rgb face, double top, double bottom, bool pressed) {
     cairo_pattern_destroy(gradient);
 }
 
-// An inner shadow along the top edge of the current path (pressed state).
-void innerShadow(cairo_t* cr, double top, double depth) {
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + depth);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.35);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
-}
-
 // A soft gloss on the upper half (normal state).
 void gloss(cairo_t* cr, double x, double y, double w, double h, double radius) {
     roundedRectangle(cr, x + h * 0.12, y + h * 0.06, w - h * 0.24, h * 0.42, radius * 0.7);
