@@ -127,4 +127,11 @@ void saveButtonPair(const Context& context, const std::string& normalPath,
     draw(true).save(context.out / pressedPath);
 }
 
+void savePillButton(const Context& context, const std::string& normalPath,
+                    const std::string& pressedPath, int width, int height, const std::string& label,
+                    const ButtonLook& look) {
+    saveButtonPair(context, normalPath, pressedPath,
+                   [&](bool pressed) { return pillButton(width, height, label, look, pressed); });
+}
+
 }  // namespace assetgen::interface

@@ -31,5 +31,9 @@ Picture roundButton(int diameter, const ButtonLook& look, bool pressed, const st
 // Saves the normal and pressed pictures made by `draw(pressed)`.
 void saveButtonPair(const Context& context, const std::string& normalPath,
                     const std::string& pressedPath, const std::function<Picture(bool)>& draw);
+// Saves the normal and pressed pictures of a pill button.
+void savePillButton(const Context& context, const std::string& normalPath,
+                    const std::string& pressedPath, int width, int height, const std::string& label,
+                    const ButtonLook& look);
 
 }  // namespace assetgen::interface

@@ -47,9 +47,8 @@ void mainButtons(const Context& context) {
                              {"about", "关于", palette::inkSoft, palette::paper}};
     for (const auto& e : entries) {
         const std::string stem = std::string("comFiles/") + e.stem;
-        saveButtonPair(context, stem + "Up.png", stem + "Down.png", [&](bool pressed) {
-            return pillButton(300, 120, e.label, {e.face, e.text, 64}, pressed);
-        });
+        savePillButton(context, stem + "Up.png", stem + "Down.png", 300, 120, e.label,
+                       {e.face, e.text, 64});
     }
     saveButtonPair(context, "comFiles/cancleUp.png", "comFiles/cancleDown.png", [](bool pressed) {
         return roundButton(72, {palette::vermilion, palette::paper}, pressed,
@@ -57,9 +56,8 @@ void mainButtons(const Context& context) {
                                drawCross(cr, cx, cy, r, colour);
                            });
     });
-    saveButtonPair(context, "comFiles/finishUp.png", "comFiles/finishDown.png", [](bool pressed) {
-        return pillButton(150, 62, "完成", {palette::jade, palette::paper, 34}, pressed);
-    });
+    savePillButton(context, "comFiles/finishUp.png", "comFiles/finishDown.png", 150, 62, "完成",
+                   {palette::jade, palette::paper, 34});
 }
 
 void chapterBoard(const Context& context) {

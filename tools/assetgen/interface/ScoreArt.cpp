@@ -128,21 +128,17 @@ void titlesAndStars(const Context& context) {
 }
 
 void buttons(const Context& context) {
-    const auto pill = [&](const char* normal, const char* pressed, int w, int h, const char* label,
-                          ButtonLook look) {
-        saveButtonPair(context, normal, pressed,
-                       [&](bool down) { return pillButton(w, h, label, look, down); });
-    };
-    pill("ScoreView/button/reStart_up.png", "ScoreView/button/reStart_down.png", 220, 78,
-         "再来一次", {palette::vermilion, palette::paper, 38});
-    pill("ScoreView/button/backHome_up.png", "ScoreView/button/backHome_down.png", 220, 78,
-         "回主页", {palette::jade, palette::paper, 38});
-    pill("PinziGame/nanduUp.png", "PinziGame/nanduDown.png", 160, 80, "难",
-         {palette::vermilion, palette::paper, 50});
-    pill("PinziGame/rongyiUp.png", "PinziGame/rongyiDown.png", 160, 80, "易",
-         {palette::jade, palette::paper, 50});
-    pill("PinziGame/nextUp.png", "PinziGame/nextDown.png", 190, 64, "下一个",
-         {palette::gold, palette::ink, 36});
+    savePillButton(context, "ScoreView/button/reStart_up.png", "ScoreView/button/reStart_down.png",
+                   220, 78, "再来一次", {palette::vermilion, palette::paper, 38});
+    savePillButton(context, "ScoreView/button/backHome_up.png",
+                   "ScoreView/button/backHome_down.png", 220, 78, "回主页",
+                   {palette::jade, palette::paper, 38});
+    savePillButton(context, "PinziGame/nanduUp.png", "PinziGame/nanduDown.png", 160, 80, "难",
+                   {palette::vermilion, palette::paper, 50});
+    savePillButton(context, "PinziGame/rongyiUp.png", "PinziGame/rongyiDown.png", 160, 80, "易",
+                   {palette::jade, palette::paper, 50});
+    savePillButton(context, "PinziGame/nextUp.png", "PinziGame/nextDown.png", 190, 64, "下一个",
+                   {palette::gold, palette::ink, 36});
 }
 
 void generateScore(const Context& context) {

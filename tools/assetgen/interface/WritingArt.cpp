@@ -65,19 +65,14 @@ void pageAndMat(const Context& context) {
 }
 
 void buttons(const Context& context) {
-    const auto pill = [&](const char* normal, const char* pressed, int w, int h, const char* label,
-                          ButtonLook look) {
-        saveButtonPair(context, normal, pressed,
-                       [&](bool down) { return pillButton(w, h, label, look, down); });
-    };
-    pill("MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png", 150, 64, "完成",
-         {palette::jade, palette::paper, 34});
-    pill("MainGame/help_btn_1.png", "MainGame/help_btn_2.png", 150, 64, "帮助",
-         {palette::gold, palette::ink, 34});
-    pill("MainGame/back_up.png", "MainGame/back_down.png", 130, 60, "返回",
-         {palette::inkSoft, palette::paper, 30});
-    pill("AboutUs/help_back_1.png", "AboutUs/help_back_2.png", 140, 58, "返回",
-         {palette::vermilion, palette::paper, 30});
+    savePillButton(context, "MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png", 150, 64,
+                   "完成", {palette::jade, palette::paper, 34});
+    savePillButton(context, "MainGame/help_btn_1.png", "MainGame/help_btn_2.png", 150, 64, "帮助",
+                   {palette::gold, palette::ink, 34});
+    savePillButton(context, "MainGame/back_up.png", "MainGame/back_down.png", 130, 60, "返回",
+                   {palette::inkSoft, palette::paper, 30});
+    savePillButton(context, "AboutUs/help_back_1.png", "AboutUs/help_back_2.png", 140, 58, "返回",
+                   {palette::vermilion, palette::paper, 30});
     saveButtonPair(context, "MainGame/start_up.png", "MainGame/start_down.png", [](bool down) {
         return roundButton(180, {palette::vermilion, palette::paper, 56}, down, "开始");
     });
