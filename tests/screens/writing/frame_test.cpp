@@ -253,5 +253,40 @@ TEST(WritingFrame, ReminderCardsSpeakAtCharacters5And10And15EvenWithEffectsOff) 
     EXPECT_EQ(h.effectsPlayed("Music/finish.mp3"), 0);
 }
 
+TEST(WritingFrame, TheBackgroundScrollsHalfAUnitAFrameOnceStartedAndTheTilesTakeTurns) {
+    WritingHarness h;
+    MainGameScene* sheet = h.openTracing();
+    engine::Sprite* tile1 = sheet->bgTile1;
+    engine::Sprite* tile2 = sheet->bgTile2;
+    ASSERT_TRUE(tile1 && tile2);
+    const float w1 = tile1->getContentSize().width;
+    const float w2 = tile2->getContentSize().width;
+    EXPECT_EQ(tile1->getPosition(), (Vec2{0, 318}));
+    EXPECT_EQ(tile2->getPosition(), (Vec2{w1, 318}));
+    EXPECT_EQ(tile1->getZOrder(), -10);
+    h.host.step(10);
+    EXPECT_EQ(tile1->getPositionX(), 0) << "still under the start overlay";
+
+    ASSERT_TRUE(h.tap("MainGame/start_up.png"));
+    const float x1 = tile1->getPositionX();
+    h.host.step(10);
+    EXPECT_FLOAT_EQ(tile1->getPositionX(), x1 - 5);
+    EXPECT_FLOAT_EQ(tile2->getPositionX(), tile1->getPositionX() + w1);
+
+    // A tile that has scrolled its whole width off the left edge comes back
+    // behind the other one, 2 units over it.
+    tile1->setPositionX(-w1 + 0.5f);
+    h.host.step();
+    EXPECT_FLOAT_EQ(tile1->getPositionX(), w2 - 2);
+    tile2->setPositionX(-w2 + 0.25f);
+    h.host.step();
+    EXPECT_FLOAT_EQ(tile2->getPositionX(), w1 - 2);
+
+    ASSERT_TRUE(h.tap("MainGame/pause_up.png"));
+    const float paused = tile1->getPositionX();
+    h.host.step(10);
+    EXPECT_EQ(tile1->getPositionX(), paused) << "the pause overlay stops the scrolling";
+}
+
 }  // namespace
 }  // namespace writing_test
