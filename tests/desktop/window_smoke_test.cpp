@@ -213,6 +213,8 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
                                                                  << programLog();
     EXPECT_EQ(programLog().find("LeakSanitizer"), std::string::npos) << programLog();
+    // Every sound the screens played decoded through the mixer.
+    EXPECT_EQ(programLog().find("AUDIO: "), std::string::npos) << programLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, DesktopWindowOnXvfb,
