@@ -144,14 +144,19 @@ void JiagouLayer::startLesson(int number) {
 
 void JiagouLayer::update(float) {
     stepStarted = true;
-    const bool playing = audio().isBackgroundMusicPlaying();
-    if (playing) narrationFrames += 1;
-    if (playCue() || playing) return;
+    // Cues are played only while the narration plays. Once it has stopped the
+    // count stands still, and a count that stopped right on a cue would match
+    // that cue on every frame, so the lesson would never end.
+    if (audio().isBackgroundMusicPlaying()) {
+        narrationFrames += 1;
+        playCue();
+        return;
+    }
     unscheduleUpdate();
     scheduleOnce(&JiagouLayer::fadeLabel, kLessonEndDelay);
 }
 
-bool JiagouLayer::playCue() {
+void JiagouLayer::playCue() {
     const Lesson& lesson = lessonNumbered(lessonNumber);
     const bool apple = deviceProfile() != DeviceProfile::Android;
     for (int i = 0; i < lesson.cueCount; ++i) {
@@ -163,7 +168,7 @@ bool JiagouLayer::playCue() {
         switch (cue.kind) {
             case CueKind::Overlay:
                 if (overlay && !overlay->getParent()) addChild(overlay, 1);
-                return true;
+                return;
             case CueKind::FirstPicture:
                 demoSprite->setVisible(true);
                 break;
@@ -174,9 +179,8 @@ bool JiagouLayer::playCue() {
                 break;
         }
         demoSprite->setTexture(engine::TextureCache::instance().addImage(cue.picture));
-        return true;
+        return;
     }
-    return false;
 }
 
 void JiagouLayer::fadeLabel() {

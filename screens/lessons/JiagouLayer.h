@@ -71,7 +71,6 @@ protected:
 
 private:
     void startLesson(int number);
-    // Carries out the first cue of the running lesson at the current count;
-    // false when none is due.
-    bool playCue();
+    // Carries out the first cue of the running lesson at the current count, if any.
+    void playCue();
 };

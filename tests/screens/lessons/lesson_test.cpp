@@ -188,6 +188,23 @@ TEST(Lessons, CuesAfterTheEndOfTheNarrationAreNeverReached) {
     EXPECT_EQ(h.host.findByPicture("JiagouImage/xin/xin.png"), nullptr);
 }
 
+// A narration whose count stops right on a cue's frame still ends the
+// lesson: the cue is not matched again on every frame once it has stopped.
+TEST(Lessons, ANarrationStoppingOnACueFrameStillEndsTheLesson) {
+    LessonHarness h;
+    h.openAndCloseExplanation();
+    h.press("xin");
+    const int stopped = h.stepUntil([&] { return JiagouLayer::narrationFrames == 160; });
+    ASSERT_NE(h.shown(kXinFrame), nullptr);
+    engine::AudioEngine::instance().stopBackgroundMusic();
+
+    const int prompt = h.stepUntil([&] { return h.prompt() != nullptr; });
+    EXPECT_GE(prompt - stopped, 59);
+    EXPECT_LE(prompt - stopped, 62);
+    EXPECT_EQ(JiagouLayer::narrationFrames, 0);
+    EXPECT_TRUE(h.lessons()->isTouchEnabled());
+}
+
 TEST(Lessons, ANarrationThatCannotBePlayedEndsTheLessonAtOnce) {
     LessonHarness h;
     engine::FileUtils::instance().setFileSource(diskWithout({"JiagouImage/xin.mp3"}));
