@@ -81,15 +81,15 @@ var BimoWebLibrary = {
       if (a.context.state === 'suspended') a.context.resume();
     },
 
+    // Kept for the page's life: iOS suspends a running context again after
+    // a call or an alarm, and only another gesture brings it back.
     installUnlock: function() {
-      var events = ['touchstart', 'touchend', 'mousedown', 'pointerdown', 'keydown'];
       var handler = function() {
-        BimoAudio.unlock();
-        if (BimoAudio.context && BimoAudio.context.state === 'running') {
-          events.forEach(function(e) { document.removeEventListener(e, handler, true); });
-        }
+        if (!BimoAudio.context || BimoAudio.context.state !== 'running') BimoAudio.unlock();
       };
-      events.forEach(function(e) { document.addEventListener(e, handler, true); });
+      ['touchstart', 'touchend', 'mousedown', 'pointerdown', 'keydown'].forEach(function(e) {
+        document.addEventListener(e, handler, true);
+      });
     },
 
     decoded: function(path) {
