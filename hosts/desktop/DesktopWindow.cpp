@@ -26,9 +26,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
     // Shown once it can be drawn into: a renderer that needs another kind of
     // window recreates it, which would hide and show a window on screen.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    self->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.width, config.height, flags);
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height};
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the desktop's size from the start: without a window
+        // manager to grow it, the window would keep its own size while SDL
+        // draws for the desktop's.
+        SDL_GetDisplayBounds(0, &place);
+    }
+    self->window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
     if (!self->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
