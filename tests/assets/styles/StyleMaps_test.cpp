@@ -74,8 +74,9 @@ TEST_P(StyleMap, HoldsOneLayerAndOneGroupPerCharacterEachDrawingItsOwnCharacter)
     ASSERT_EQ(map.objectGroups.size(), 20u);
     std::set<std::vector<std::uint32_t>> distinct;
     for (std::size_t k = 0; k < 20; ++k) {
-        EXPECT_EQ(map.layers[k].name, "w" + std::to_string(k + 1));
-        EXPECT_EQ(map.objectGroups[k].name, "o" + std::to_string(k + 1));
+        const std::string number = std::to_string(k + 1);
+        EXPECT_EQ(map.layers[k].name, "w" + number);
+        EXPECT_EQ(map.objectGroups[k].name, "o" + number);
         const auto& gids = map.layers[k].gids;
         EXPECT_GT(std::count_if(gids.begin(), gids.end(), [](auto g) { return g != 0; }), 8)
             << "layer " << k + 1 << " has almost no ink";

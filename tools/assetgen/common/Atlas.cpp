@@ -66,8 +66,8 @@ std::string atlasPlist(const std::vector<PackedFrame>& frames, const std::string
     for (const auto& f : frames) {
         PlistValue entry = dict();
         entry.dict["frame"] =
-            PlistValue::fromString("{" + pair(std::to_string(f.x), std::to_string(f.y)) + "," +
-                                   pair(std::to_string(f.width), std::to_string(f.height)) + "}");
+            PlistValue::fromString(pair(pair(std::to_string(f.x), std::to_string(f.y)),
+                                        pair(std::to_string(f.width), std::to_string(f.height))));
         entry.dict["offset"] = PlistValue::fromString(pair(number(f.offsetX), number(f.offsetY)));
         entry.dict["rotated"] = PlistValue::fromBool(false);
         entry.dict["sourceSize"] = PlistValue::fromString(

@@ -23,7 +23,7 @@ constexpr double kGlyphFill = 0.92;
 constexpr std::size_t kCharactersPerStyle = 20;
 
 std::string pieceName(const char* stem, std::size_t character, int piece) {
-    char name[32];
+    char name[64];  // room for any counts, so the name is never cut
     std::snprintf(name, sizeof name, "%s%zu_%02d.png", stem, character, piece);
     return name;
 }

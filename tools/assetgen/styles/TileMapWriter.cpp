@@ -179,9 +179,12 @@ void writeTileMap(const std::filesystem::path& folder, const std::string& name, 
         .close();
     xml.close();
     for (std::size_t k = 0; k < pages.size(); ++k) {
+        // Named from a held number: GCC 12 takes a literal put in front of a
+        // temporary string for an overlapping copy (-Wrestrict).
+        const std::string number = std::to_string(k + 1);
         xml.open("layer")
             .attribute("id", static_cast<long long>(k + 1))
-            .attribute("name", "w" + std::to_string(k + 1))
+            .attribute("name", "w" + number)
             .attribute("width", static_cast<long long>(columns))
             .attribute("height", static_cast<long long>(rows));
         xml.open("data")
@@ -193,9 +196,10 @@ void writeTileMap(const std::filesystem::path& folder, const std::string& name, 
     }
     long long objectId = 1;
     for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
         xml.open("objectgroup")
             .attribute("id", static_cast<long long>(pages.size() + k + 1))
-            .attribute("name", "o" + std::to_string(k + 1));
+            .attribute("name", "o" + number);
         for (const auto& checkpoint : pages[k].checkpoints) {
             xml.open("object")
                 .attribute("id", objectId++)
