@@ -148,6 +148,10 @@ EMSCRIPTEN_KEEPALIVE double bimoWebFrameMilliseconds() { return gHost->costs.mea
 
 EMSCRIPTEN_KEEPALIVE void bimoWebResetFrameCosts() { gHost->costs = {}; }
 
+EMSCRIPTEN_KEEPALIVE double bimoWebFrames() {
+    return static_cast<double>(engine::Director::instance().getTotalFrames());
+}
+
 // 1 while the frame loop runs, 0 while the game is in the background.
 EMSCRIPTEN_KEEPALIVE int bimoWebAnimating() {
     return engine::Director::instance().isAnimating() ? 1 : 0;

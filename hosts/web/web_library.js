@@ -78,7 +78,7 @@ var BimoWebLibrary = {
         a.effectsGain.connect(a.context.destination);
         if (a.music) a.prepare(a.music);
       }
-      if (a.context.state === 'suspended') a.context.resume();
+      if (a.context.state !== 'running' && a.context.state !== 'closed') a.context.resume();
     },
 
     // Kept for the page's life: iOS suspends a running context again after

@@ -164,9 +164,9 @@ async function brokenAtlas(context, url) {
   await page.goto(`${url}index.html?profile=iphone`);
   await until('the main menu with a broken atlas', () =>
     page.evaluate(() => window.bimoDebug.ready() && window.bimoDebug.find('comFiles/xieziUp.png')));
-  const frames = await page.evaluate(() => window.bimoDebug.dump());
+  const frames = await page.evaluate(() => window.bimoDebug.frames());
   await sleep(300);
-  if (JSON.stringify(await page.evaluate(() => window.bimoDebug.dump())) === JSON.stringify(frames))
+  if ((await page.evaluate(() => window.bimoDebug.frames())) <= frames)
     fail('the game stopped after the broken atlas');
   if (errors.length) fail(`errors after the broken atlas:\n  ${errors.join('\n  ')}`);
   if (!lines.some((line) => /StartView\/yu\.plist.*line 1/.test(line)))

@@ -60,6 +60,7 @@
     frameMilliseconds: function() { return call('bimoWebFrameMilliseconds', 'number'); },
     resetFrameCosts: function() { call('bimoWebResetFrameCosts', null); },
     audio: function() { return Module.bimoAudioState(); },
+    frames: function() { return call('bimoWebFrames', 'number'); },
     animating: function() { return call('bimoWebAnimating', 'number') === 1; },
   };
 
