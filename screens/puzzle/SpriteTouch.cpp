@@ -34,9 +34,11 @@ engine::Vec2 SpriteTouch::locationInParent(const engine::Touch* touch) const {
 
 bool SpriteTouch::touchBegan(engine::Touch* touch) {
     const engine::Vec2 location = locationInParent(touch);
+    if (!boundingBox().containsPoint(location) || !paintedAt(touch->getLocation())) return false;
+    // Kept only for a touch the piece takes: a second finger landing elsewhere
+    // must not move the grab point of the finger dragging the piece.
     grabOffset = getPosition() - location;
-    if (!boundingBox().containsPoint(location)) return false;
-    return paintedAt(touch->getLocation());
+    return true;
 }
 
 bool SpriteTouch::paintedAt(engine::Vec2 location) {

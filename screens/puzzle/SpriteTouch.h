@@ -37,7 +37,7 @@ public:
     // Offscreen canvas of the piece's size, a child that never shows: the
     // claim test draws the picture into it and reads the touched texel back.
     engine::RenderTexture* hitCanvas = nullptr;
-    // Piece position minus touch location, taken at every touch-down.
+    // Piece position minus touch location, taken at each touch-down it claims.
     engine::Vec2 grabOffset;
 
 protected:

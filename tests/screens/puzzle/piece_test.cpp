@@ -141,6 +141,20 @@ TEST_F(PieceTest, ThePieceFollowsTheFingerWithItsGrabOffset) {
     EXPECT_EQ(debugWords, (std::vector<std::string>{"move", "move", "move", "end"}));
 }
 
+// A second finger landing beside the dragged piece leaves its grab point alone.
+TEST_F(PieceTest, ASecondFingerElsewhereDoesNotMoveTheGrabPoint) {
+    makePicture("test/l.png", 16, 16, lShape);
+    SpriteTouch* piece = addPiece("test/l.png", {500, 300});
+    const Vec2 grab = texelCentre(*piece, 1, 1);
+
+    host.touchBegan(0, grab);
+    host.touchBegan(1, {100, 100});
+    host.touchMoved(0, grab + Vec2(10, 0));
+    EXPECT_EQ(piece->getPosition(), Vec2(510, 300));
+    host.touchEnded(1, {100, 100});
+    host.touchEnded(0, grab + Vec2(10, 0));
+}
+
 // Neither piece swallows: both painted pieces under the finger move, the one
 // transparent there stays, and the button beneath still gets the tap.
 TEST_F(PieceTest, PiecesPaintedUnderTheFingerMoveTogetherAndTheButtonBeneathIsPressed) {
