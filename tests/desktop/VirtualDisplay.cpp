@@ -79,15 +79,18 @@ bool Child::running() {
     return true;
 }
 
-std::optional<int> Child::stop(int signal, double seconds) {
-    if (!running()) return status_;
-    ::kill(pid_, signal);
+std::optional<int> Child::wait(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!running()) return status_;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::nullopt;
+    return status_;
+}
+
+std::optional<int> Child::stop(int signal, double seconds) {
+    if (running()) ::kill(pid_, signal);
+    return wait(seconds);
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height, const std::string& logFile) {

@@ -30,8 +30,10 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool running();
-    // Sends `signal` and waits up to `seconds`: the exit status as waitpid
-    // gives it, or nothing when the child did not end in time.
+    // Waits up to `seconds` for the child to end: its exit status as waitpid
+    // gives it, or nothing when it still runs.
+    std::optional<int> wait(double seconds);
+    // Sends `signal`, then waits as wait() does.
     std::optional<int> stop(int signal, double seconds);
     pid_t pid() const { return pid_; }
 

@@ -217,6 +217,38 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     EXPECT_EQ(programLog().find("AUDIO: "), std::string::npos) << programLog();
 }
 
+// What scripts/play.sh asks before it hands over to the game.
+TEST(DesktopProgram, ChecksWhetherAWindowCanShowWithoutOpeningOne) {
+    const fs::path out =
+        fs::temp_directory_path() / ("bimo_check_" + std::to_string(::getpid()) + ".log");
+    const auto check = [&](const std::map<std::string, std::string>& env) {
+        Child probe({BIMO_DESKTOP_PROGRAM, "--check-display"}, env, out.string());
+        return probe.wait(30);
+    };
+    // Nothing answers: no X server there, no Wayland socket where one is looked for.
+    const fs::path emptyRuntime =
+        fs::temp_directory_path() / ("bimo_no_runtime_" + std::to_string(::getpid()));
+    fs::create_directories(emptyRuntime);
+    const std::optional<int> none = check({{"DISPLAY", ":4711"},
+                                           {"WAYLAND_DISPLAY", "bimo-none"},
+                                           {"XDG_RUNTIME_DIR", emptyRuntime.string()}});
+    fs::remove_all(emptyRuntime);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(WIFEXITED(*none) && WEXITSTATUS(*none) == 3) << readFile(out);
+    EXPECT_NE(readFile(out).find("bimo: no display to open a window on"), std::string::npos)
+        << readFile(out);
+
+    if (!desktoptest::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: no display to find";
+    VirtualDisplay display(640, 480, out.string());
+    ASSERT_FALSE(display.name().empty()) << readFile(out);
+    const std::optional<int> found = check({{"DISPLAY", display.name()}});
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(WIFEXITED(*found) && WEXITSTATUS(*found) == 0) << readFile(out);
+    // It opened no window.
+    EXPECT_EQ(runOn(display.name(), "xdotool search --name Bimo").value_or(""), "");
+    fs::remove(out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, DesktopWindowOnXvfb,
                          ::testing::Values(Renderer{"software", true}, Renderer{"opengl", false}),
                          [](const auto& param) { return std::string(param.param.driver); });
