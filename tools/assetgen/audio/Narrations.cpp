@@ -6,7 +6,6 @@
 // is always shown before the narration ends.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "audio/Mp3Encoder.h"
 #include "audio/Parallel.h"
 #include "audio/Speech.h"
+#include "common/JsonFile.h"
 
 namespace assetgen::audio {
 namespace {
@@ -70,9 +70,7 @@ Sound narrate(const Json& script, const Sound& bedLoop, const std::string& name)
 }
 
 void generateNarrations(const Context& context) {
-    std::ifstream musicFile(context.content() / "music.json");
-    if (!musicFile) throw std::runtime_error("cannot read content/music.json");
-    const Json beds = Json::parse(musicFile).at("beds");
+    const Json beds = readJson(context.content() / "music.json").at("beds");
     std::vector<std::filesystem::path> scripts;
     for (const auto& entry : std::filesystem::directory_iterator(context.content() / "narrations"))
         if (entry.path().extension() == ".json") scripts.push_back(entry.path());
@@ -81,8 +79,7 @@ void generateNarrations(const Context& context) {
     std::vector<Json> parsed;
     std::map<std::string, Sound> bedLoops;  // each bed is rendered once for all lessons
     for (const auto& path : scripts) {
-        std::ifstream file(path);
-        parsed.push_back(Json::parse(file));
+        parsed.push_back(readJson(path));
         const std::string bed = parsed.back().at("bed");
         if (!bedLoops.count(bed)) bedLoops[bed] = mono(renderLoop(beds.at(bed)));
     }

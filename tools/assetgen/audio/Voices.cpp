@@ -1,22 +1,19 @@
 // "voices": the reminder voices of the tracing sheet. They speak the tips of
 // the reminder cards, so both come from the "reminders" of content/tracing.json.
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "Generator.h"
 #include "audio/Parallel.h"
 #include "audio/Reverb.h"
 #include "audio/Speech.h"
 #include "audio/WavFile.h"
+#include "common/JsonFile.h"
 
 namespace assetgen::audio {
 namespace {
 
 void generateVoices(const Context& context) {
-    std::ifstream file(context.content() / "tracing.json");
-    if (!file) throw std::runtime_error("cannot read content/tracing.json");
-    const auto tracing = nlohmann::json::parse(file);
+    const auto tracing = readJson(context.content() / "tracing.json");
     std::vector<std::function<void()>> jobs;
     for (const auto& reminder : tracing.at("reminders")) {
         const std::string text = reminder.at("text");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Generator.h"
+#include "common/JsonFile.h"
 #include "engine/io/PropertyList.h"
 #include "engine/scene/ParticleSystem.h"
 #include "interface/Designs.h"
@@ -46,9 +47,7 @@ void spark(const Context& context, const std::string& path) {
 }
 
 void generateParticles(const Context& context) {
-    std::ifstream file(context.content() / "interface.json");
-    if (!file) throw std::runtime_error("cannot read content/interface.json");
-    const auto content = nlohmann::json::parse(file);
+    const auto content = readJson(context.content() / "interface.json");
     std::vector<std::string> textures;
     for (const auto& effect : content.at("particles")) {
         engine::PlistValue root;

@@ -1,19 +1,17 @@
 #include "sheet/LessonPlan.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "common/JsonFile.h"
 
 namespace assetgen {
 
 LessonPlan loadLessonPlan(const Context& context, const std::string& stem) {
     const auto file = context.content() / "lessons" / (stem + ".json");
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
+    const auto json = readJson(file);
     LessonPlan plan;
     plan.stem = stem;
     try {
-        const auto json = nlohmann::json::parse(in);
         plan.character = json.at("character").get<std::string>();
         plan.frameShape = json.value("frameShape", "");
         plan.whole = json.at("whole").get<std::string>();

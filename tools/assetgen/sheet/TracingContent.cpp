@@ -1,18 +1,16 @@
 #include "sheet/TracingContent.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "common/JsonFile.h"
 
 namespace assetgen {
 
 TracingContent loadTracingContent(const Context& context) {
     const auto file = context.content() / "tracing.json";
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
+    const auto json = readJson(file);
     TracingContent content;
     try {
-        const auto json = nlohmann::json::parse(in);
         content.scale = json.at("scale").get<double>();
         content.frameSize = json.at("frameSize").get<int>();
         for (const auto& entry : json.at("characters")) {

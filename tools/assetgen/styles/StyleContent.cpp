@@ -1,21 +1,11 @@
 #include "styles/StyleContent.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "common/JsonFile.h"
 
 namespace assetgen {
 namespace {
-
-nlohmann::json readJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
-}
 
 BrushStyle parseBrush(const nlohmann::json& json) {
     BrushStyle brush;
