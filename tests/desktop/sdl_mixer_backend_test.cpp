@@ -159,6 +159,21 @@ TEST_F(MixerBackend, EffectsPauseResumeAndStopTogether) {
     EXPECT_TRUE(backend_->isMusicPlaying());
 }
 
+TEST_F(MixerBackend, WithEveryChannelBusyTheOldestEffectGivesWay) {
+    const int channels = Mix_AllocateChannels(-1);
+    ASSERT_GT(channels, 1);
+    std::vector<unsigned> ids;
+    for (int i = 0; i <= channels; ++i) {
+        ids.push_back(backend_->playEffect("Music/long.wav", reason_));
+        ASSERT_NE(ids.back(), 0u) << "effect " << i << ": " << reason_;
+    }
+    EXPECT_FALSE(backend_->isEffectPlaying(ids[0]));
+    for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_TRUE(backend_->isEffectPlaying(ids[i]));
+    // Stopping the one that was cut off touches nobody else's channel.
+    backend_->stopEffect(ids[0]);
+    EXPECT_TRUE(backend_->isEffectPlaying(ids.back()));
+}
+
 TEST_F(MixerBackend, AFinishedEffectIsNoLongerPlaying) {
     const unsigned id = backend_->playEffect("Music/blip.wav", reason_);
     ASSERT_NE(id, 0u) << reason_;

@@ -120,7 +120,16 @@ bool SdlMixerAudioBackend::preloadEffect(const std::string& path, std::string& r
 unsigned SdlMixerAudioBackend::playEffect(const std::string& path, std::string& reason) {
     Mix_Chunk* chunk = loadChunk(path, reason);
     if (!chunk) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel < 0) {
+        // Every channel is busy: the oldest effect gives way, since a sound
+        // the child just caused matters more than the end of an old one.
+        const int oldest = oldestChannel();
+        if (oldest >= 0) {
+            Mix_HaltChannel(oldest);
+            channel = Mix_PlayChannel(oldest, chunk, 0);
+        }
+    }
     if (channel < 0 || static_cast<std::size_t>(channel) >= channelOwners_.size()) {
         reason = channel < 0 ? Mix_GetError() : "no free channel";
         return 0;
@@ -130,6 +139,18 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, std::string& 
     channelOwners_[static_cast<std::size_t>(channel)] = id;
     effectChannels_[id] = channel;
     return id;
+}
+
+int SdlMixerAudioBackend::oldestChannel() const {
+    int oldest = -1;
+    for (std::size_t channel = 0; channel < channelOwners_.size(); ++channel) {
+        const unsigned owner = channelOwners_[channel];
+        if (owner != 0 &&
+            (oldest < 0 || owner < channelOwners_[static_cast<std::size_t>(oldest)])) {
+            oldest = static_cast<int>(channel);
+        }
+    }
+    return oldest;
 }
 
 int SdlMixerAudioBackend::channelOf(unsigned id) const {

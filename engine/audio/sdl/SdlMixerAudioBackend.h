@@ -52,6 +52,8 @@ private:
     Mix_Chunk* loadChunk(const std::string& path, std::string& reason);
     // The channel an effect plays on, or -1 once another effect took it.
     int channelOf(unsigned id) const;
+    // The channel of the effect started longest ago, or -1 when none was.
+    int oldestChannel() const;
 
     std::map<std::string, std::unique_ptr<Track>> tracks_;
     std::map<std::string, Mix_Chunk*> chunks_;
