@@ -155,6 +155,33 @@ struct SampleLoop {
     }
 };
 
+// The one colour that every bilinear tap of a draw reads, when there is one.
+// A picture stretched out of a single colour (the middle of a nine-slice, a
+// dimming square) is then a fill that writes exactly what sampling would:
+// the weights of the taps sum to one. Taps reaching past the readable
+// texels read as transparent, so those draws are left to the sampler.
+bool uniformTaps(const SourceTexels& src, const SampleBounds& b, std::int64_t pixels,
+                 std::uint32_t& colour) {
+    constexpr std::int64_t kMaxTaps = 4096;
+    const std::int64_t x0 = floorDiv(b.loX - kHalf, kOne);
+    const std::int64_t x1 = floorDiv(b.hiX - 1 - kHalf, kOne) + 1;
+    const std::int64_t y0 = floorDiv(b.loY - kHalf, kOne);
+    const std::int64_t y1 = floorDiv(b.hiY - 1 - kHalf, kOne) + 1;
+    if (x0 < src.x0 || y0 < src.y0 || x1 >= src.x1 || y1 >= src.y1) return false;
+    const std::int64_t taps = (x1 - x0 + 1) * (y1 - y0 + 1);
+    // Only worth the look when the picture is stretched well beyond its texels.
+    if (taps > kMaxTaps || pixels < 4 * taps) return false;
+    colour = src.at(int(x0), int(y0));
+    if (colour == 0) return false;
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = src.image->row(int(y));
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            if (pixel::load32(row + std::size_t(x) * 4) != colour) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height) { resize(width, height); }
@@ -490,6 +517,17 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     if (!surfaceToLocal(toCanvas, height(), source.origin.x, source.maxY(), m) ||
         !toFixed(e.x0, bounds.loX) || !toFixed(e.x1, bounds.hiX) || !toFixed(e.y0, bounds.loY) ||
         !toFixed(e.y1, bounds.hiY)) {
+        return;
+    }
+    std::uint32_t colour;
+    const std::int64_t pixels = std::int64_t(box.x1 - box.x0) * (box.y1 - box.y0);
+    if (uniformTaps(src, bounds, pixels, colour)) {
+        if (tinted) colour = tint32.apply(colour);
+        const PixelBox reached =
+            mode == BlendMode::Normal
+                ? fillRows<BlendMode::Normal>(image_, m, box, bounds, colour, hidden)
+                : fillRows<BlendMode::Additive>(image_, m, box, bounds, colour, hidden);
+        if (!reached.empty()) markDrawn(reached.x0, reached.y0, reached.x1, reached.y1);
         return;
     }
     const bool shifted = m.xi == kOne && m.yj == kOne && m.xj == 0 && m.yi == 0;

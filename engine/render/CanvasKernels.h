@@ -181,14 +181,19 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
         reached.add(first, j, last);
         const int iy = j + oy;
         const std::uint8_t* r0 = src.rowOrNull(iy);
-        const std::uint8_t* r1 = src.rowOrNull(iy + 1);
+        // A shift along the rows alone (a scrolling background) gives the
+        // lower taps no weight: they are not read.
+        const std::uint8_t* r1 = fy ? src.rowOrNull(iy + 1) : nullptr;
         std::uint8_t* d = surface.row(j);
         const auto blendAt = [&](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                  std::uint32_t e) {
             if ((a | b | c | e) == 0) return;
             const std::uint64_t top = pixel::lerpLanes(pixel::spread(a), pixel::spread(b), fx);
-            const std::uint64_t bottom = pixel::lerpLanes(pixel::spread(c), pixel::spread(e), fx);
-            std::uint32_t s = pixel::gather(pixel::lerpLanes(top, bottom, fy));
+            const std::uint64_t both =
+                fy ? pixel::lerpLanes(top, pixel::lerpLanes(pixel::spread(c), pixel::spread(e), fx),
+                                      fy)
+                   : top;
+            std::uint32_t s = pixel::gather(both);
             if (s == 0) return;
             if constexpr (Tinted) s = tint.apply(s);
             put<Mode>(d + std::size_t(i) * 4, s);
@@ -217,6 +222,20 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
     return reached;
 }
 
+// Four texels weighed by `w` (which sum to 65536), rounded per channel. Two
+// channels share a 64-bit word, 32 bits apart, so a tap costs two multiplies;
+// no lane can carry into the next (255 * 65536 + 32768 < 2^32).
+inline std::uint32_t bilinear(const std::uint32_t p[4], const std::uint32_t w[4]) {
+    std::uint64_t rb = 0x0000800000008000ull, ga = 0x0000800000008000ull;
+    for (int q = 0; q < 4; ++q) {
+        const std::uint64_t t = p[q];
+        rb += ((t & 0xFFu) | (t & 0xFF0000u) << 16) * w[q];
+        ga += ((t >> 8 & 0xFFu) | (t & 0xFF000000u) << 8) * w[q];
+    }
+    return std::uint32_t(rb >> 16 & 0xFFu) | std::uint32_t(ga >> 16 & 0xFFu) << 8 |
+           std::uint32_t(rb >> 48 & 0xFFu) << 16 | std::uint32_t(ga >> 48 & 0xFFu) << 24;
+}
+
 // Any affine map: bilinear at each pixel's own sample point.
 template <BlendMode Mode, bool Tinted>
 PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
@@ -234,17 +253,20 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
             const int iy = static_cast<int>(py >> kFracBits);
             const std::uint32_t fx = std::uint32_t(px >> (kFracBits - 8)) & 255;
             const std::uint32_t fy = std::uint32_t(py >> (kFracBits - 8)) & 255;
-            const std::uint32_t p[4] = {src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
-                                        src.at(ix + 1, iy + 1)};
+            std::uint32_t p[4];
+            if (ix >= src.x0 && iy >= src.y0 && ix + 1 < src.x1 && iy + 1 < src.y1) {
+                const std::uint8_t* top = src.image->row(iy) + std::size_t(ix) * 4;
+                const std::uint8_t* bottom = src.image->row(iy + 1) + std::size_t(ix) * 4;
+                p[0] = pixel::load32(top), p[1] = pixel::load32(top + 4);
+                p[2] = pixel::load32(bottom), p[3] = pixel::load32(bottom + 4);
+            } else {
+                p[0] = src.at(ix, iy), p[1] = src.at(ix + 1, iy);
+                p[2] = src.at(ix, iy + 1), p[3] = src.at(ix + 1, iy + 1);
+            }
             if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
             const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
                                         fx * fy};
-            std::uint32_t s = 0;
-            for (int k = 0; k < 32; k += 8) {
-                std::uint32_t sum = 32768;
-                for (int q = 0; q < 4; ++q) sum += ((p[q] >> k) & 255) * w[q];
-                s |= (sum >> 16) << k;
-            }
+            std::uint32_t s = bilinear(p, w);
             if (s == 0) continue;
             if constexpr (Tinted) s = tint.apply(s);
             put<Mode>(d, s);
