@@ -80,12 +80,16 @@ void MainGameScene::groundImageAndBtn() {
     pageBackground->setPosition(win.width / 2, win.height / 2);
     addChild(pageBackground, -1);
 
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("MainGame/words.plist");
-    initWithWordSprite();
-
+    // The mat is laid before the first character arrives: at the same
+    // z-order the later arrival is drawn on top, and the mat is opaque, so a
+    // character added before it would be hidden (characters 2 to 20 always
+    // arrive after it).
     writingMat = engine::Sprite::create("MainGame/matts.png");
     writingMat->setPosition(win.width / 2, win.height / 2);
     addChild(writingMat, -1);
+
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("MainGame/words.plist");
+    initWithWordSprite();
 
     thumbnailPanel = engine::NineSliceSprite::create("MainGame/empty.png");
     thumbnailPanel->setPreferredSize({125, 378});

@@ -199,6 +199,33 @@ TEST(FinishButton, TheNextCharacterFadesInWhereThePreviousStood) {
     EXPECT_EQ(second->getOpacity(), 255);
 }
 
+// Dark pixels on the mat as the child sees the sheet: the model character.
+int modelInkOnTheMat(WritingHarness& h) {
+    const engine::Image& frame = h.host.framebuffer();
+    const engine::Rect mat = engine::headless::screenRect(h.tracing()->writingMat);
+    int dark = 0;
+    for (int y = static_cast<int>(mat.minY()); y < static_cast<int>(mat.maxY()); ++y) {
+        const std::uint8_t* row = frame.row(frame.height - 1 - y);
+        for (int x = static_cast<int>(mat.minX()); x < static_cast<int>(mat.maxX()); ++x) {
+            const std::uint8_t* p = row + x * 4;
+            dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    }
+    return dark;
+}
+
+TEST(FinishButton, EveryModelCharacterIsSeenInBlackOnTheMatTheFirstOneToo) {
+    WritingHarness h;
+    h.openTracing();
+    h.start();
+    const int first = modelInkOnTheMat(h);
+    EXPECT_GT(first, 2000) << "character 1 is hidden";
+    h.writeCharacter(0);
+    h.host.advance(2.0);  // faded in
+    const int second = modelInkOnTheMat(h);
+    EXPECT_GT(second, 2000) << "character 2 is hidden";
+}
+
 TEST(FinishButton, InkFollowsTheTracedPathAndIsClearedForTheNextCharacter) {
     WritingHarness h;
     MainGameScene* sheet = h.openTracing();
