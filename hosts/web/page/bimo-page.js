@@ -26,6 +26,11 @@
       if (loading) loading.remove();
     },
     locateFile: function(path) { return path; },
+    // A browser without WebAssembly, or a download that broke off.
+    onAbort: function(what) {
+      var loading = document.getElementById('loading');
+      if (loading) loading.textContent = '笔墨: 无法启动 (cannot start: ' + what + ')';
+    },
     // The package is large for a phone: show how much of it has arrived.
     setStatus: function(text) {
       var loading = document.getElementById('loading');
