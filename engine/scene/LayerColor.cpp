@@ -6,23 +6,13 @@
 namespace engine {
 
 LayerColor* LayerColor::create(Color4B color) {
-    auto* layer = new LayerColor();
-    if (!layer->initWithColor(color)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createInitialised<LayerColor>(
+        [&](LayerColor& layer) { return layer.initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(Color4B color, float width, float height) {
-    auto* layer = new LayerColor();
-    if (!layer->initWithColor(color, width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createInitialised<LayerColor>(
+        [&](LayerColor& layer) { return layer.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor({0, 0, 0, 0}); }

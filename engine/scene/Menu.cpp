@@ -5,15 +5,11 @@
 namespace engine {
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
+    Menu* menu = createNode<Menu>();
+    if (!menu) return nullptr;
     for (MenuItem* item : items) {
         if (item) menu->addChild(item);
     }
-    menu->autorelease();
     return menu;
 }
 

@@ -22,13 +22,9 @@ void MenuItem::activate() {
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled) {
-    auto* item = new MenuItemSprite();
-    if (!item->initWithNormalSprite(normal, selected, disabled)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createInitialised<MenuItemSprite>([&](MenuItemSprite& item) {
+        return item.initWithNormalSprite(normal, selected, disabled);
+    });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled) {
@@ -89,23 +85,15 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     auto picture = [](const std::string& path) -> Node* {
         return path.empty() ? nullptr : Sprite::create(path);
     };
-    auto* item = new MenuItemImage();
-    if (!item->initWithNormalSprite(picture(normal), picture(selected), picture(disabled))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createInitialised<MenuItemImage>([&](MenuItemImage& item) {
+        return item.initWithNormalSprite(picture(normal), picture(selected), picture(disabled));
+    });
 }
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items) {
-    auto* toggle = new MenuItemToggle();
-    if (!toggle->init()) {
-        toggle->release();
-        return nullptr;
-    }
+    MenuItemToggle* toggle = createNode<MenuItemToggle>();
+    if (!toggle) return nullptr;
     for (MenuItem* item : items) toggle->addSubItem(item);
-    toggle->autorelease();
     return toggle;
 }
 

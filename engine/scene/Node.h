@@ -240,17 +240,24 @@ private:
     std::uint8_t opacity_ = 255;
 };
 
-// Allocates T, runs init() and autoreleases it; null when init fails. The
-// usual body of a `create()` factory.
-template <class T, class... Args>
-T* createNode(Args&&... args) {
+// Allocates T, runs `initialise(node)` and autoreleases it; null when that
+// fails. The body of a `create()` factory whose initialiser is not init().
+template <class T, class Initialise>
+T* createInitialised(Initialise&& initialise) {
     T* node = new T();
-    if (!node->init(std::forward<Args>(args)...)) {
+    if (!initialise(*node)) {
         node->release();
         return nullptr;
     }
     node->autorelease();
     return node;
+}
+
+// Allocates T, runs init() and autoreleases it; null when init fails. The
+// usual body of a `create()` factory.
+template <class T, class... Args>
+T* createNode(Args&&... args) {
+    return createInitialised<T>([&](T& node) { return node.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace engine

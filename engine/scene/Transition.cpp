@@ -11,13 +11,8 @@ namespace {
 
 template <class T>
 T* createTransition(float duration, Scene* scene) {
-    T* transition = new T();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createInitialised<T>(
+        [&](T& transition) { return transition.initWithDuration(duration, scene); });
 }
 
 }  // namespace
