@@ -123,17 +123,20 @@ async function background(page, hidden) {
 
 const pictureShown = (page, picture) => page.evaluate((p) => window.bimoDebug.find(p), picture);
 
-async function play(context, url, errors, profile = 'android', size = viewport) {
+// Opens the page and waits for its first frame. `profile` goes into the
+// query; `expected` is the profile the page must end up in.
+async function play(context, url, errors, profile = 'android', size = viewport,
+                    expected = profile) {
   const page = await context.newPage();
   await page.setViewportSize(size);
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${url}index.html?profile=${profile}`);
+  await page.goto(`${url}index.html${profile ? `?profile=${profile}` : ''}`);
   await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 30);
   const firstFrame = await page.evaluate(() => window.bimoDebug.firstFrameMilliseconds);
-  if ((await page.evaluate(() => window.bimoDebug.profile())) !== profile) fail(`not ${profile}`);
+  if ((await page.evaluate(() => window.bimoDebug.profile())) !== expected) fail(`not ${expected}`);
   return {page, firstFrame};
 }
 
@@ -250,6 +253,14 @@ async function main() {
         pictureShown(other.page, 'comFiles/cancleUp.png'), 5);
       await other.page.close();
     }
+
+    // Without a query the user agent decides.
+    const iphoneContext = await browser.newContext({
+      viewport, hasTouch: true, isMobile: true,
+      userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 16_0 like Mac OS X) AppleWebKit/605.1.15',
+    });
+    await play(iphoneContext, url, errors, null, viewport, 'iphone');
+    await iphoneContext.close();
 
     // Offline: once the worker is active it holds every file (it installs
     // only when all of them are cached), and the page starts without the
