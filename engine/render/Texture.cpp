@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/PixelMath.h"
+
 namespace engine {
 
 Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {
@@ -15,9 +17,18 @@ Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(
         Run best, current, visible{image_.width, 0};
         for (int x = 0; x < image_.width; ++x) {
             std::uint8_t* t = row + std::size_t(x) * 4;
-            t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]), t[2] = std::min(t[2], t[3]);
-            if (t[3] != 0) visible.begin = std::min(visible.begin, x), visible.end = x + 1;
-            if (t[3] == 255) {
+            const std::uint32_t alpha = pixel::load32(t) >> 24;
+            // Opaque and empty texels, most of any picture, need no clamping.
+            if (alpha == 0) {
+                pixel::store32(t, 0);
+                continue;
+            }
+            if (alpha != 255) {
+                t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]);
+                t[2] = std::min(t[2], t[3]);
+            }
+            visible.begin = std::min(visible.begin, x), visible.end = x + 1;
+            if (alpha == 255) {
                 if (current.end != x) current.begin = x;
                 current.end = x + 1;
                 if (current.end - current.begin > best.end - best.begin) best = current;
