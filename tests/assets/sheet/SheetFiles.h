@@ -11,13 +11,8 @@
 
 namespace sheet_test {
 
-using asset_files::alphaAt;
-using asset_files::assetgenProgram;
-using asset_files::loadPicture;
-using asset_files::readText;
-using asset_files::repositoryDir;
-using asset_files::resourceDir;
-using asset_files::treeContents;
+// The tree, the program, pictures and file reading of every generator test.
+using namespace asset_files;
 
 struct AtlasFrame {
     int x = 0, y = 0, width = 0, height = 0;  // trimmed rectangle in the texture

@@ -12,13 +12,8 @@ namespace styles_test {
 
 inline const std::vector<std::string> kStems{"yan", "liu", "ou", "zhao", "chu", "huai"};
 
-using asset_files::alphaAt;
-using asset_files::assetgenProgram;
-using asset_files::loadPicture;
-using asset_files::readText;
-using asset_files::repositoryDir;
-using asset_files::resourceDir;
-using asset_files::treeContents;
+// The tree, the program, pictures and file reading of every generator test.
+using namespace asset_files;
 
 // The characters of a style's map, in order, from content/styles.json.
 std::vector<std::string> mapCharacters(const std::string& stem);
