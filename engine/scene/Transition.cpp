@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Timing.h"
-#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -85,11 +84,17 @@ void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, fl
     if (offscreen_.width() != canvas.width() || offscreen_.height() != canvas.height()) {
         offscreen_.resize(canvas.width(), canvas.height());
     }
+    // One batch, as the director draws a frame: what the in-scene's opaque
+    // pictures cover is not drawn beneath them.
+    offscreen_.beginBatch();
     offscreen_.clear({0, 0, 0, 255});
     getInScene()->visit(offscreen_, parentToCanvas);
-    RefPtr<Texture> picture(Texture::create(offscreen_.image()));
-    canvas.drawTexture(*picture, {0, 0, float(canvas.width()), float(canvas.height())},
-                       Affine::identity(), {progress, progress, progress, progress});
+    offscreen_.endBatch();
+    // Drawn straight from the offscreen canvas, which stays unchanged until
+    // the next frame's drawing (the canvas may only record it for a batch).
+    canvas.drawImage(offscreen_.image(), true,
+                     {0, 0, float(canvas.width()), float(canvas.height())}, Affine::identity(),
+                     {progress, progress, progress, progress});
 }
 
 TransitionCentreReveal* TransitionCentreReveal::create(float duration, Scene* scene) {
