@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/core/Log.h"
@@ -8,8 +9,11 @@
 namespace engine {
 namespace {
 
+// Once per file: a screen that plays a broken sound again and again (a
+// firework a second) would otherwise fill the log with the same line.
 void reportFailure(const std::string& path, const std::string& reason) {
-    log::error("AUDIO", "cannot open '" + path + "': " + reason);
+    static std::set<std::string> reported;
+    if (reported.insert(path).second) log::error("AUDIO", "cannot open '" + path + "': " + reason);
 }
 
 }  // namespace

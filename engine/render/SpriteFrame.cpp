@@ -96,22 +96,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (loadedAtlases_.count(plistPath)) return true;
     PlistValue root;
     std::string error;
-    if (!loadPropertyList(plistPath, root, error)) {
-        log::error("ATLAS", "cannot load '" + plistPath + "': " + error);
+    auto fail = [&](const std::string& why) {
+        if (failedAtlases_.insert(plistPath).second)
+            log::error("ATLAS", "cannot load '" + plistPath + "': " + why);
         return false;
-    }
+    };
+    if (!loadPropertyList(plistPath, root, error)) return fail(error);
     const PlistValue* frames = root.find("frames");
-    if (!frames || frames->type != PlistValue::Type::Dict) {
-        log::error("ATLAS", "cannot load '" + plistPath + "': no frames dictionary");
-        return false;
-    }
+    if (!frames || frames->type != PlistValue::Type::Dict) return fail("no frames dictionary");
     const std::string textureName = textureNameFor(plistPath, root);
     Texture* texture = TextureCache::instance().addImage(textureName);
-    if (!texture) {
-        log::error("ATLAS",
-                   "cannot load '" + plistPath + "': its texture '" + textureName + "' is missing");
-        return false;
-    }
+    if (!texture) return fail("its texture '" + textureName + "' is missing");
     for (const auto& [name, entry] : frames->dict) {
         SpriteFrame* frame = nullptr;
         if (!readFrame(entry, texture, frame)) {

@@ -29,6 +29,7 @@
 // accepted in place of frame, offset, rotated and sourceSize.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -79,10 +80,15 @@ public:
     // Null when no frame has that name.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     void removeAll();
+    // True once an atlas could not be loaded: its frames are then missing
+    // too, and the one line that named the broken file has said why.
+    bool anyAtlasFailed() const { return !failedAtlases_.empty(); }
 
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_map<std::string, bool> loadedAtlases_;
+    // Reported once each, like the texture cache's failures.
+    std::unordered_set<std::string> failedAtlases_;
 };
 
 }  // namespace engine

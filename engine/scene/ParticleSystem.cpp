@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
@@ -245,7 +246,10 @@ ParticleSystem* ParticleSystem::create(const std::string& path) {
         // FileUtils and the plist reader name the file; the line names it once.
         const std::size_t colon = error.find("': ");
         if (error.starts_with("'") && colon != std::string::npos) error = error.substr(colon + 3);
-        log::error("PARTICLE", "cannot load '" + path + "': " + error);
+        // Once per file, like textures: the score screen sets off 101 bursts.
+        static std::set<std::string> reported;
+        if (reported.insert(path).second)
+            log::error("PARTICLE", "cannot load '" + path + "': " + error);
         system->initWithDefinition(ParticleDefinition(), path);
         system->active_ = false;
     } else {

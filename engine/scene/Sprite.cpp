@@ -67,7 +67,9 @@ bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
     picture_ = frameName;
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
     if (!frame) {
-        log::error("SPRITE", "no sprite frame named \"" + frameName + "\"");
+        // After a broken atlas its frames are missing as a matter of course.
+        if (!SpriteFrameCache::instance().anyAtlasFailed())
+            log::error("SPRITE", "no sprite frame named \"" + frameName + "\"");
         return false;
     }
     return initWithSpriteFrame(frame);

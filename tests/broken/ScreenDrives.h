@@ -1,0 +1,149 @@
+#pragma once
+// Walks the launched game to each screen as a child would (taps on the
+// buttons by the picture they show), then lets it run. A tap on a button
+// whose picture could not be loaded still lands where the button is meant
+// to be, so a broken file never stops the walk itself.
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "screens/puzzle/PinziScene.h"
+#include "screens/results/ScoreView.h"
+#include "screens/tracing/CharacterTable.h"
+
+namespace broken {
+
+enum class Screen {
+    Splash,    // Android launch
+    MainMenu,  // the others launch on iPhone, straight into the main menu
+    About,
+    ChapterMenu,
+    Tracing,       // started, the first character traced well, finished, help page
+    Calligraphy,   // the yan style, started, one stroke, finished, help page
+    ScoreSuccess,  // five stars over an empty screen
+    ScoreFailure,
+    Lessons,  // explanation closed, the xin lesson started
+    Puzzle,   // yan, easy, the first two pieces taken, finished, next
+};
+
+inline const char* screenName(Screen screen) {
+    switch (screen) {
+        case Screen::Splash:
+            return "Splash";
+        case Screen::MainMenu:
+            return "MainMenu";
+        case Screen::About:
+            return "About";
+        case Screen::ChapterMenu:
+            return "ChapterMenu";
+        case Screen::Tracing:
+            return "Tracing";
+        case Screen::Calligraphy:
+            return "Calligraphy";
+        case Screen::ScoreSuccess:
+            return "ScoreSuccess";
+        case Screen::ScoreFailure:
+            return "ScoreFailure";
+        case Screen::Lessons:
+            return "Lessons";
+        case Screen::Puzzle:
+            return "Puzzle";
+    }
+    return "?";
+}
+
+inline engine::DeviceProfile profileFor(Screen screen) {
+    return screen == Screen::Splash ? engine::DeviceProfile::Android
+                                    : engine::DeviceProfile::iPhone;
+}
+
+// Where the main menu's buttons and the overlays' buttons sit, found by
+// picture; when the picture is the broken file, the tap goes to the centre of
+// the first node that was meant to show it (a placeholder keeps its name).
+inline void tapPicture(engine::headless::HeadlessHost& host, const std::string& picture) {
+    if (engine::Node* node = host.findByPicture(picture)) host.tapNode(node);
+    host.step(5);
+}
+
+// Through every checkpoint of the first character, in writing order.
+inline void traceFirstCharacter(engine::headless::HeadlessHost& host) {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    std::vector<engine::Vec2> points;
+    for (int k = 0; k < checkpointCountForIndex(0); ++k) {
+        points.push_back({static_cast<float>(win.width / 2 + characterTable[0].offsets[k][0]),
+                          static_cast<float>(win.height / 2 + characterTable[0].offsets[k][1])});
+    }
+    host.drag(points, 900);
+}
+
+inline void showScore(engine::headless::HeadlessHost& host, bool success) {
+    engine::Scene* scene = engine::Scene::create();
+    ScoreView* score = ScoreView::create();
+    if (success) {
+        score->scoreStar5();
+    } else {
+        score->scoreFailureState();
+    }
+    scene->addChild(score, 10);
+    engine::Director::instance().replaceScene(scene);
+    host.step();
+}
+
+// Walks there from the main menu (or the splash); the caller then runs the
+// screen on.
+inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
+    host.step(2);
+    switch (screen) {
+        case Screen::Splash:
+        case Screen::MainMenu:
+            return;
+        case Screen::About:
+            tapPicture(host, "comFiles/aboutUp.png");
+            return;
+        case Screen::ChapterMenu:
+            tapPicture(host, "comFiles/xieziUp.png");
+            return;
+        case Screen::Tracing:
+        case Screen::Calligraphy:
+            tapPicture(host, "comFiles/xieziUp.png");
+            tapPicture(host,
+                       screen == Screen::Tracing ? "comFiles/xsUp.png" : "comFiles/yzqUp.png");
+            tapPicture(host, "MainGame/start_up.png");
+            host.step(150);
+            if (screen == Screen::Tracing) {
+                traceFirstCharacter(host);
+            } else {
+                host.drag({{470, 420}, {568, 330}, {660, 250}}, 900);
+            }
+            tapPicture(host, "MainGame/finish_btn_1.png");
+            host.step(60);
+            tapPicture(host, "MainGame/help_btn_1.png");
+            tapPicture(host, "AboutUs/help_back_1.png");
+            return;
+        case Screen::ScoreSuccess:
+        case Screen::ScoreFailure:
+            showScore(host, screen == Screen::ScoreSuccess);
+            return;
+        case Screen::Lessons:
+            tapPicture(host, "comFiles/jiangjieUp.png");
+            tapPicture(host, "comFiles/cancleUp.png");
+            tapPicture(host, "JiagouImage/xinUp.png");
+            return;
+        case Screen::Puzzle:
+            tapPicture(host, "comFiles/jianghuUp.png");
+            tapPicture(host, "comFiles/cancleUp.png");
+            tapPicture(host, "comFiles/yzqUp.png");
+            tapPicture(host, "PinziGame/rongyiUp.png");
+            for (int piece = 1; piece <= 2; ++piece) {
+                host.tapNode(host.findByTag(PinziScene::kPieceButtonTag + piece));
+                host.step(5);
+            }
+            tapPicture(host, "comFiles/finishUp.png");
+            tapPicture(host, "PinziGame/nextUp.png");
+            return;
+    }
+}
+
+}  // namespace broken
