@@ -24,8 +24,11 @@ enum class Screen {
     Calligraphy,   // the yan style, started, one stroke, finished, help page
     ScoreSuccess,  // five stars over an empty screen
     ScoreFailure,
-    Lessons,  // explanation closed, the xin lesson started
-    Puzzle,   // yan, easy, the first two pieces taken, finished, next
+    Lessons,            // explanation closed, the xin lesson started
+    Puzzle,             // yan, easy, the first two pieces taken, finished, next
+    TracingRun,         // all 20 characters, each traced a little further, to the score
+    LessonsToTheEnd,    // every lesson's narration played to its prompt
+    CalligraphyStyles,  // each of the other five styles opened, started and left
 };
 
 inline const char* screenName(Screen screen) {
@@ -50,6 +53,12 @@ inline const char* screenName(Screen screen) {
             return "Lessons";
         case Screen::Puzzle:
             return "Puzzle";
+        case Screen::TracingRun:
+            return "TracingRun";
+        case Screen::LessonsToTheEnd:
+            return "LessonsToTheEnd";
+        case Screen::CalligraphyStyles:
+            return "CalligraphyStyles";
     }
     return "?";
 }
@@ -67,15 +76,27 @@ inline void tapPicture(engine::headless::HeadlessHost& host, const std::string& 
     host.step(5);
 }
 
-// Through every checkpoint of the first character, in writing order.
-inline void traceFirstCharacter(engine::headless::HeadlessHost& host) {
+// Through the first `count` checkpoints of character `index`, in writing order.
+inline void traceCharacter(engine::headless::HeadlessHost& host, int index, int count) {
     const engine::Size win = engine::Director::instance().getWinSize();
     std::vector<engine::Vec2> points;
-    for (int k = 0; k < checkpointCountForIndex(0); ++k) {
-        points.push_back({static_cast<float>(win.width / 2 + characterTable[0].offsets[k][0]),
-                          static_cast<float>(win.height / 2 + characterTable[0].offsets[k][1])});
+    for (int k = 0; k < count; ++k) {
+        points.push_back(
+            {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
+             static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
     }
-    host.drag(points, 900);
+    if (!points.empty()) host.drag(points, 1200);
+}
+
+// Twenty characters, character k traced through k of its checkpoints (so
+// every feedback picture comes up), each finished once the clock runs.
+inline void traceWholeRun(engine::headless::HeadlessHost& host) {
+    for (int index = 0; index < 20; ++index) {
+        host.advance(3.2);
+        traceCharacter(host, index, checkpointCountForIndex(index) * index / 19);
+        tapPicture(host, "MainGame/finish_btn_1.png");
+    }
+    host.advance(2.5);
 }
 
 inline void showScore(engine::headless::HeadlessHost& host, bool success) {
@@ -113,7 +134,7 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
             tapPicture(host, "MainGame/start_up.png");
             host.step(150);
             if (screen == Screen::Tracing) {
-                traceFirstCharacter(host);
+                traceCharacter(host, 0, checkpointCountForIndex(0));
             } else {
                 host.drag({{470, 420}, {568, 330}, {660, 250}}, 900);
             }
@@ -130,6 +151,32 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
             tapPicture(host, "comFiles/jiangjieUp.png");
             tapPicture(host, "comFiles/cancleUp.png");
             tapPicture(host, "JiagouImage/xinUp.png");
+            return;
+        case Screen::TracingRun:
+            tapPicture(host, "comFiles/xieziUp.png");
+            tapPicture(host, "comFiles/xsUp.png");
+            tapPicture(host, "MainGame/start_up.png");
+            traceWholeRun(host);
+            return;
+        case Screen::LessonsToTheEnd:
+            tapPicture(host, "comFiles/jiangjieUp.png");
+            tapPicture(host, "comFiles/cancleUp.png");
+            for (const char* stem : {"xin", "fei", "ge", "shao", "ren"}) {
+                tapPicture(host, std::string("JiagouImage/") + stem + "Up.png");
+                host.advance(70);
+            }
+            return;
+        case Screen::CalligraphyStyles:
+            for (const char* style :
+                 {"comFiles/lgqUp.png", "comFiles/oyxUp.png", "comFiles/zmfUp.png",
+                  "comFiles/cslUp.png", "comFiles/sjxUp.png"}) {
+                tapPicture(host, "comFiles/xieziUp.png");
+                tapPicture(host, style);
+                tapPicture(host, "MainGame/start_up.png");
+                host.advance(1);
+                tapPicture(host, "MainGame/back_up.png");
+                host.advance(1.5);
+            }
             return;
         case Screen::Puzzle:
             tapPicture(host, "comFiles/jianghuUp.png");

@@ -111,6 +111,32 @@ const ScreenFiles kScreenFiles[] = {
       "Music/dabeizhou.mp3",
       "Music/finish.mp3"}},
     {Screen::Calligraphy, {"MainGame/w1.png", "maobiWord/yan20.png", "maobiWord/yan20.tmx"}},
+    {Screen::TracingRun,
+     {"MainGame/number/10.png", "MainGame/number/11.png", "MainGame/number/12.png",
+      "MainGame/number/13.png", "MainGame/number/14.png", "MainGame/number/15.png",
+      "MainGame/number/16.png", "MainGame/number/17.png", "MainGame/number/18.png",
+      "MainGame/number/2.png",  "MainGame/number/3.png",  "MainGame/number/4.png",
+      "MainGame/number/5.png",  "MainGame/number/6.png",  "MainGame/number/7.png",
+      "MainGame/number/8.png",  "MainGame/number/9.png",  "MainGame/theWord14.png",
+      "MainGame/theWord4.png",  "MainGame/theWord9.png",  "MainGame/w0.png",
+      "Music/effect_14.wav",    "Music/effect_4.wav",     "Music/effect_9.wav"}},
+    {Screen::LessonsToTheEnd,
+     {"JiagouImage/fei.mp3",     "JiagouImage/fei/1.png",   "JiagouImage/fei/2.png",
+      "JiagouImage/fei/3.png",   "JiagouImage/fei/4.png",   "JiagouImage/fei/fei.png",
+      "JiagouImage/ge.mp3",      "JiagouImage/ge/1.png",    "JiagouImage/ge/2.png",
+      "JiagouImage/ge/3.png",    "JiagouImage/ge/4.png",    "JiagouImage/ge/ge.png",
+      "JiagouImage/geK.png",     "JiagouImage/ren.mp3",     "JiagouImage/ren/r0.png",
+      "JiagouImage/ren/r1.png",  "JiagouImage/ren/r2.png",  "JiagouImage/ren/r3.png",
+      "JiagouImage/ren/ren.png", "JiagouImage/shao.mp3",    "JiagouImage/shao/s1.png",
+      "JiagouImage/shao/s2.png", "JiagouImage/shao/s3.png", "JiagouImage/shao/s4.png",
+      "JiagouImage/shao/s5.png", "JiagouImage/shao/s6.png", "JiagouImage/shao/shao.png",
+      "JiagouImage/xin/1.png",   "JiagouImage/xin/2.png",   "JiagouImage/xin/3.png",
+      "JiagouImage/xin/4.png",   "JiagouImage/xin/5.png",   "JiagouImage/xin/6.png",
+      "JiagouImage/xin/xin.png"}},
+    {Screen::CalligraphyStyles,
+     {"Music/startGame.mp3", "maobiWord/chu20.png", "maobiWord/chu20.tmx", "maobiWord/huai20.png",
+      "maobiWord/huai20.tmx", "maobiWord/liu20.png", "maobiWord/liu20.tmx", "maobiWord/ou20.png",
+      "maobiWord/ou20.tmx", "maobiWord/zhao20.png", "maobiWord/zhao20.tmx"}},
 };
 
 struct Case {
@@ -172,9 +198,11 @@ TEST_P(BrokenResource, OneLineNamesTheFileAndTheScreenRunsOn) {
         EXPECT_TRUE(subsystems.insert(line.substr(0, line.find(':'))).second)
             << "a loader reported twice:" << all;
     }
-    // A cut MP3 still holds whole frames, which play as a decoder plays
-    // them: that much is no fault to report.
-    const bool playsWhatIsLeft = c.fault == Fault::Truncated && c.file.ends_with(".mp3");
+    // A cut sound still holds whole MP3 frames or WAV samples, which play
+    // as a decoder plays them (a streaming writer leaves a WAV's size open):
+    // that much is no fault to report.
+    const bool playsWhatIsLeft =
+        c.fault == Fault::Truncated && (c.file.ends_with(".mp3") || c.file.ends_with(".wav"));
     if (playsWhatIsLeft && game.errors.empty()) return;
     ASSERT_FALSE(game.errors.empty()) << "nothing reported";
     EXPECT_LE(game.errors.size(), 2u) << all;
