@@ -142,7 +142,18 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
         const std::uint8_t* srow = src.image->row(j + oy);
         const auto blendSpan = [&](int from, int to) {
             for (int i = from; i < to; ++i) {
-                std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
+                const std::uint8_t* texel = srow + std::size_t(i + ox) * 4;
+                // Strokes and pieces are mostly transparent: step over four
+                // empty texels at a time.
+                if (i + 4 <= to) {
+                    std::uint64_t pair[2];
+                    std::memcpy(pair, texel, sizeof pair);
+                    if ((pair[0] | pair[1]) == 0) {
+                        i += 3;
+                        continue;
+                    }
+                }
+                std::uint32_t s = pixel::load32(texel);
                 if (s == 0) continue;  // transparent texel: nothing to add
                 if constexpr (Tinted) s = tint.apply(s);
                 put<Mode>(drow + std::size_t(i) * 4, s);
