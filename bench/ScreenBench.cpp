@@ -110,6 +110,8 @@ private:
         fastStrokes(screen, player_.sheet());
         player_.finish();
         if (!player_.waitUntilWritable()) return;
+        // The thumbnail's flight ends first: its frames are the finish's.
+        player_.advance(2.5);
         FrameTimes writing;
         player_.writeOnMat(&writing, 7 * 60);
         frames(screen + " sheet while writing", writing);

@@ -38,19 +38,25 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
+    // Naming sections ("memory", "start-up", "screens", "pixman") runs only
+    // those, for profiling one of them.
+    const std::set<std::string> chosen(argv + 1, argv + argc);
+    auto runs = [&](const char* section) { return chosen.empty() || chosen.count(section); };
+    constexpr engine::DeviceProfile kProfiles[] = {engine::DeviceProfile::Android,
+                                                   engine::DeviceProfile::iPad};
     std::vector<bench::Row> rows;
-    for (const char* profile : {"android", "ipad"}) {
-        bench::benchMemory("/proc/self/exe", profile, rows);
+    if (runs("memory")) {
+        for (const char* profile : {"android", "ipad"}) {
+            bench::benchMemory("/proc/self/exe", profile, rows);
+        }
     }
-    for (engine::DeviceProfile profile :
-         {engine::DeviceProfile::Android, engine::DeviceProfile::iPad}) {
-        bench::benchStartUp(profile, rows);
+    if (runs("start-up")) {
+        for (engine::DeviceProfile profile : kProfiles) bench::benchStartUp(profile, rows);
     }
-    for (engine::DeviceProfile profile :
-         {engine::DeviceProfile::Android, engine::DeviceProfile::iPad}) {
-        bench::benchScreens(profile, rows);
+    if (runs("screens")) {
+        for (engine::DeviceProfile profile : kProfiles) bench::benchScreens(profile, rows);
     }
-    bench::benchReference(rows);
+    if (runs("pixman")) bench::benchReference(rows);
     bench::printTable(rows,
                       "Bimo performance (release build; times in ms are medians over many "
                       "frames or runs; memory rows from a playthrough process of their own)");
