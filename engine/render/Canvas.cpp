@@ -507,8 +507,9 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     if (wholePlacement(toCanvas, source, e, height(), box, place)) {
         if (place.box.empty()) return;
         markDrawn(place.box.x0, place.box.y0, place.box.x1, place.box.y1);
+        const bool opaque = picture.opaque;
         dispatch<CopyLoop>(mode, tinted, image_, src, place.ox, place.oy, place.box, tint32,
-                           picture.texture, hidden);
+                           picture.texture, hidden, opaque);
         return;
     }
 

@@ -125,11 +125,24 @@ inline void put(std::uint8_t* d, std::uint32_t s) {
     }
 }
 
+// An opaque picture at opacity k over the surface, s * k + d * (255 - k) per
+// channel: what tinting and source-over give for opaque texels, in a loop
+// plain enough for the compiler to vectorise (a cross-fade is one per frame).
+inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t over = pixel::scale32(pixel::load32(s + std::size_t(i) * 4), k);
+        const std::uint32_t under = pixel::scale32(pixel::load32(d + std::size_t(i) * 4), 255 - k);
+        pixel::store32(d + std::size_t(i) * 4, over + under);
+    }
+}
+
 // Whole-unit placement: surface pixel (i, j) shows texel (i + ox, j + oy);
-// `box` lies inside the source. Opaque runs of untinted rows are copied.
+// `box` lies inside the source. Opaque runs of untinted rows are copied;
+// an `opaque` picture at a plain opacity is faded in.
 template <BlendMode Mode, bool Tinted>
 void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const PixelBox& box,
-              const pixel::Tint32& tint, const Texture* texture, const HiddenRows& hidden) {
+              const pixel::Tint32& tint, const Texture* texture, const HiddenRows& hidden,
+              bool opaque) {
     const std::vector<Texture::Run>* runs = texture ? &texture->opaqueRuns() : nullptr;
     for (int j = box.y0; j < box.y1; ++j) {
         int x0 = box.x0, x1 = box.x1;
@@ -160,6 +173,11 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             }
         };
         forVisible(x0, x1, hidden, j, [&](int from, int to) {
+            if (Tinted && Mode == BlendMode::Normal && opaque && tint.uniform) {
+                fadeSpan(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4, to - from,
+                         tint.a);
+                return;
+            }
             if (Tinted || Mode != BlendMode::Normal || !runs) {
                 blendSpan(from, to);
                 return;
