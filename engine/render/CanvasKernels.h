@@ -319,6 +319,15 @@ PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
                 for (int i = from; i < to; ++i, d += 4) pixel::store32(d, colour);
                 return;
             }
+            if constexpr (Mode == BlendMode::Normal) {
+                // Source-over with the colour's alpha hoisted out of the loop,
+                // so the compiler vectorises it (dimming layers cover the screen).
+                const std::uint32_t keep = 255 - pixel::alphaOf(colour);
+                for (int i = from; i < to; ++i, d += 4) {
+                    pixel::store32(d, colour + pixel::scale32(pixel::load32(d), keep));
+                }
+                return;
+            }
             for (int i = from; i < to; ++i, d += 4) put<Mode>(d, colour);
         });
     }
