@@ -6,7 +6,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps play test resources release bench clean web serve web-test
+.PHONY: deps play test resources release bench clean web serve web-test fuzz soak
 
 deps:
 	@scripts/deps.sh
@@ -30,6 +30,7 @@ play: release
 test: deps resources $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS)
+	@scripts/fuzz.sh 20
 	@$(MAKE) --no-print-directory web-test
 
 # The game as a web page in build/web (WebAssembly, packaged resources).
@@ -43,6 +44,15 @@ serve: web
 # The page played in headless chromium.
 web-test: web
 	node tests/web/web_test.mjs build/web
+
+# Each loader's fuzz target for a minute (clang's libFuzzer, build/fuzz).
+fuzz: deps resources
+	@scripts/fuzz.sh 60
+
+# Half an hour of random play under the sanitizers (make test plays 3 minutes).
+soak: deps resources $(TESTBUILD)/build.ninja
+	cmake --build $(TESTBUILD) -j $(JOBS) --target test_soak
+	BIMO_SOAK_SECONDS=1800 $(TESTBUILD)/tests/test_soak
 
 bench: release
 	@scripts/bench.sh $(RELEASE)
