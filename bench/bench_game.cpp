@@ -4,6 +4,7 @@
 // playthrough with the texture cache after each scene change, and the
 // compositor against pixman. Run on one core (scripts/bench.sh pins it).
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ void keepErrorsOnly() {
         });
 }
 
+// The 1-minute load average, from /proc/loadavg.
+std::string machineLoad() {
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    in >> load;
+    return load.empty() ? "unknown" : load;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +53,8 @@ int main(int argc, char** argv) {
     auto runs = [&](const char* section) { return chosen.empty() || chosen.count(section); };
     constexpr engine::DeviceProfile kProfiles[] = {engine::DeviceProfile::Android,
                                                    engine::DeviceProfile::iPad};
+    // Other work on the machine slows every row alike; the load says how much.
+    const std::string loadAtStart = machineLoad();
     std::vector<bench::Row> rows;
     if (runs("memory")) {
         for (const char* profile : {"android", "ipad"}) {
@@ -59,7 +70,9 @@ int main(int argc, char** argv) {
     if (runs("pixman")) bench::benchReference(rows);
     bench::printTable(rows,
                       "Bimo performance (release build; times in ms are medians over many "
-                      "frames or runs; memory rows from a playthrough process of their own)");
+                      "frames or runs; memory rows from a playthrough process of their "
+                      "own; 1-minute machine load at the start " +
+                          loadAtStart + ")");
     for (const std::string& line : errorLines()) std::printf("logged: %s\n", line.c_str());
     return 0;
 }
