@@ -1,15 +1,7 @@
 #include "screens/calligraphy/AddWordScene.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "app/GameManage.h"
-#include "app/SceneManager.h"
-#include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Menu.h"
 #include "screens/calligraphy/CheckpointGrading.h"
 #include "screens/writing/BrushStamping.h"
 
@@ -118,13 +110,7 @@ void AddWordScene::sortWithPoint() {
 void AddWordScene::wordScore() {
     const CharacterGrade grade = gradeForHits(hitCount, checkpointCount);
     if (grade.perfect) ++perfectCount;
-    if (!grade.picture) return;
-    const engine::Size win = winSize();
-    engine::Sprite* picture = engine::Sprite::create(grade.picture);
-    picture->setPosition(win.width / 2, win.height / 2 + 80);
-    addChild(picture, 3);
-    picture->runAction(
-        engine::Sequence::create(engine::DelayTime::create(2.5f), engine::RemoveSelf::create()));
+    if (grade.picture) showGradePicture(grade.picture);
 }
 
 // `nextLayer` runs one ahead of the characters finished before each step, so
@@ -155,33 +141,8 @@ void AddWordScene::brushFunction() {
 }
 
 void AddWordScene::groundImageAndBtn() {
-    const engine::Size win = winSize();
-    pageBackground = engine::Sprite::create("MainGame/mainBg5.png");
-    pageBackground->setPosition(win.width / 2, win.height / 2);
-    addChild(pageBackground, -1);
-
-    writingMat = engine::Sprite::create("MainGame/matts.png");
-    writingMat->setPosition(win.width / 2, win.height / 2);
-    addChild(writingMat, -1);
-
-    thumbnailPanel = engine::NineSliceSprite::create("MainGame/empty.png");
-    thumbnailPanel->setPreferredSize({125, 378});
-    thumbnailPanel->setPosition(win.width / 2 - 387, win.height / 2);
-    pageBackground->addChild(thumbnailPanel);
-
-    engine::MenuItemImage* finish =
-        engine::MenuItemImage::create("MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png",
-                                      this, &AddWordScene::finishWriteBtn);
-    finishMenu = engine::Menu::create(finish);
-    finishMenu->setPosition(win.width / 2 + 410, win.height / 2 - 170);
-    addChild(finishMenu, 0);
-
-    engine::MenuItemImage* help = engine::MenuItemImage::create(
-        "MainGame/help_btn_1.png", "MainGame/help_btn_2.png", static_cast<WritingFrame*>(this),
-        &WritingFrame::invokeTheHelpButton);
-    engine::Menu* helpMenu = engine::Menu::create(help);
-    helpMenu->setPosition(win.width / 2 + 420, win.height / 2 - 60);
-    addChild(helpMenu, 0);
+    addPageAndMat();
+    addPanelAndButtons();
 }
 
 void AddWordScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
@@ -201,87 +162,15 @@ void AddWordScene::finishWriteBtn() {
     // Once the last character is judged nothing is left to finish (see
     // WritingFrame::allWordsFinished).
     if (allWordsFinished()) return;
-    if (SceneManager::getInstence()->effectsOn) {
-        engine::AudioEngine::instance().playEffect("Music/finish.mp3");
-    } else {
-        engine::AudioEngine::instance().stopAllEffects();
-    }
+    playFinishSound();
     if (!hasDrawn && timeLeft != 0) return;
 
-    recordFinishTime();
-    engine::Sprite* thumbnail = makeThumbnail();
-    sendThumbnailToStrip(thumbnail, wordIndex < wordCount() && hitCount == checkpointCount);
-    ++thumbnailSlot;
-    if (canvas) canvas->clear(0, 0, 0, 0);
+    filePage(wordIndex < wordCount() && hitCount == checkpointCount);
+    bringNextWord();
+}
 
-    ++wordIndex;
-    replaceWord();
-    hasDrawn = false;
-    timeLeft = timeLimit;
-    showTimeLeft();
+void AddWordScene::restartClock() {
     if (wordIndex < wordCount()) scheduleOnce(&WritingFrame::countDown, 3.0f);
-    setTouchEnabled(false);
-    unschedule(&WritingFrame::updateTime);
-}
-
-void AddWordScene::recordFinishTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = local.tm_sec;
-}
-
-engine::Sprite* AddWordScene::makeThumbnail() {
-    if (!canvas || !writingMat) return nullptr;
-    char key[64];
-    std::snprintf(key, sizeof key, "image-%d%02d%02d%02d%02d%02d.jpg", year, month, day, hour,
-                  minute, second);
-    engine::Texture* page = engine::TextureCache::instance().addImage(canvas->newImage(true), key);
-    if (!page) return nullptr;
-    const engine::Size win = winSize();
-    const engine::Size mat = writingMat->getContentSize();
-    engine::Sprite* thumbnail = engine::Sprite::createWithTexture(
-        page, {(win.width - mat.width) / 2, (win.height - mat.height) / 2, mat.width, mat.height});
-    thumbnail->setPosition(win.width / 2, win.height / 2);
-    addChild(thumbnail, 0);
-    return thumbnail;
-}
-
-// The strip's position is read in the page background's space and used as a
-// screen position: the two coincide because the background is W x H. Ten
-// rows in the left column from the top, then the right column in the same
-// rows.
-void AddWordScene::sendThumbnailToStrip(engine::Sprite* thumbnail, bool fullyTraced) {
-    const engine::Vec2 strip = thumbnailPanel->getPosition();
-    const engine::Size size = thumbnailPanel->getContentSize();
-    const float s = static_cast<float>(thumbnailSlot);
-    const float top = strip.y + size.height / 2;
-    engine::Vec2 target, mark;
-    const float leftY = top - 38 * s + 20;
-    if (leftY > strip.y - size.height / 2) {
-        target = {strip.x - size.width / 2 + 30, leftY};
-        mark = {strip.x - size.width / 2 + 50, leftY};
-    } else {
-        const float rightY = top - 38 * (s - 10) + 20;
-        target = {strip.x + size.width / 2 - 40, rightY};
-        mark = {strip.x + size.width / 2 - 20, rightY};
-    }
-    if (thumbnail) {
-        thumbnail->runAction(engine::Spawn::create(engine::ScaleBy::create(2.0f, 0.06f),
-                                                   engine::MoveTo::create(2.0f, target)));
-    }
-    if (!fullyTraced) return;
-    engine::Sprite* good = engine::Sprite::create("MainGame/goodWord.png");
-    good->setPosition(mark);
-    good->runAction(
-        engine::Spawn::create(engine::Blink::create(2.0f, 10), engine::FadeIn::create(2.0f)));
-    addChild(good, 1);
-    showFirework();
 }
 
 void AddWordScene::replaceWord() {

@@ -13,8 +13,6 @@
 #include "engine/core/Ref.h"
 #include "engine/io/PropertyList.h"
 #include "engine/runtime/Touch.h"
-#include "engine/scene/NineSliceSprite.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TileMap.h"
@@ -55,9 +53,9 @@ public:
     void brushFunction();
     void groundImageAndBtn();
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
-    void finishWriteBtn();
+    void finishWriteBtn() override;
     // Grades the character just finished and brings in the next one.
-    void replaceWord();
+    void replaceWord() override;
 
     // ---- checkpoint model fields -------------------------------------------
     engine::RefPtr<engine::TileMap> tileMap;
@@ -70,15 +68,6 @@ public:
     int perfectCount = 0;
     engine::Vec2 mapOrigin;
 
-    // ---- screen fields -----------------------------------------------------
-    engine::RefPtr<engine::RenderTexture> canvas;
-    engine::RefPtr<engine::Sprite> brush;
-    bool hasDrawn = false;
-    engine::Sprite* writingMat = nullptr;
-    engine::NineSliceSprite* thumbnailPanel = nullptr;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int thumbnailSlot = 0;
-
 protected:
     ~AddWordScene() override = default;
     float perfectRatio() const override;
@@ -87,11 +76,5 @@ private:
     // Makes group `index` the active character's chain.
     void useGroup(std::size_t index);
     void advanceCharacter();
-    void recordFinishTime();
-    // The page just written as a thumbnail over the mat; null when the
-    // canvas cannot be read.
-    engine::Sprite* makeThumbnail();
-    // Sends the thumbnail to its slot; a fully traced character also gets
-    // its mark there and a firework.
-    void sendThumbnailToStrip(engine::Sprite* thumbnail, bool fullyTraced);
+    void restartClock() override;
 };

@@ -1,17 +1,12 @@
 #include "screens/tracing/MainGameScene.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
-#include "app/SceneManager.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Menu.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/writing/BrushStamping.h"
 
@@ -75,40 +70,14 @@ void MainGameScene::brushFunction() {
 }
 
 void MainGameScene::groundImageAndBtn() {
-    const engine::Size win = winSize();
-    pageBackground = engine::Sprite::create("MainGame/mainBg5.png");
-    pageBackground->setPosition(win.width / 2, win.height / 2);
-    addChild(pageBackground, -1);
-
     // The mat is laid before the first character arrives: at the same
     // z-order the later arrival is drawn on top, and the mat is opaque, so a
     // character added before it would be hidden (characters 2 to 20 always
     // arrive after it).
-    writingMat = engine::Sprite::create("MainGame/matts.png");
-    writingMat->setPosition(win.width / 2, win.height / 2);
-    addChild(writingMat, -1);
-
+    addPageAndMat();
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("MainGame/words.plist");
     initWithWordSprite();
-
-    thumbnailPanel = engine::NineSliceSprite::create("MainGame/empty.png");
-    thumbnailPanel->setPreferredSize({125, 378});
-    thumbnailPanel->setPosition(win.width / 2 - 387, win.height / 2);
-    pageBackground->addChild(thumbnailPanel, 0);
-
-    engine::MenuItemImage* finish =
-        engine::MenuItemImage::create("MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png",
-                                      this, &MainGameScene::finishWriteBtn);
-    finishMenu = engine::Menu::create(finish);
-    finishMenu->setPosition(win.width / 2 + 410, win.height / 2 - 170);
-    addChild(finishMenu, 0);
-
-    engine::MenuItemImage* help = engine::MenuItemImage::create(
-        "MainGame/help_btn_1.png", "MainGame/help_btn_2.png", static_cast<WritingFrame*>(this),
-        &WritingFrame::invokeTheHelpButton);
-    engine::Menu* helpMenu = engine::Menu::create(help);
-    helpMenu->setPosition(win.width / 2 + 420, win.height / 2 - 60);
-    addChild(helpMenu, 0);
+    addPanelAndButtons();
 }
 
 void MainGameScene::initWithWordSprite() {
@@ -193,59 +162,9 @@ void MainGameScene::showFeedback() {
     const bool full = hasFullChain(wordIndex);
     for (const FeedbackRow& row : feedbackTable) {
         if (chainCount > (full ? row.upTo35 : row.upTo20)) continue;
-        const engine::Size win = winSize();
-        engine::Sprite* feedback = engine::Sprite::create(row.picture);
-        feedback->setPosition(win.width / 2, win.height / 2 + 80);
-        addChild(feedback, 3);
-        feedback->runAction(engine::Sequence::create(engine::DelayTime::create(2.5f),
-                                                     engine::RemoveSelf::create()));
+        showGradePicture(row.picture);
         return;
     }
-}
-
-engine::Sprite* MainGameScene::makeThumbnail() {
-    if (!canvas || !writingMat) return nullptr;
-    char key[64];
-    std::snprintf(key, sizeof key, "IMG%d%02d%02d%02d%02d%02d.jpg", year, month, day, hour, minute,
-                  second);
-    engine::Texture* page = engine::TextureCache::instance().addImage(canvas->newImage(true), key);
-    if (!page) return nullptr;
-    const engine::Size win = winSize();
-    const engine::Size mat = writingMat->getContentSize();
-    engine::Sprite* thumbnail = engine::Sprite::createWithTexture(
-        page, {(win.width - mat.width) / 2, (win.height - mat.height) / 2, mat.width, mat.height});
-    thumbnail->setPosition(win.width / 2, win.height / 2);
-    addChild(thumbnail, 0);
-    return thumbnail;
-}
-
-// The panel's position is read in the page background's space and used as a
-// screen position: the two coincide because the background is W x H.
-void MainGameScene::sendThumbnailToPanel(engine::Sprite* thumbnail, bool passed) {
-    const engine::Vec2 panel = thumbnailPanel->getPosition();
-    const engine::Size size = thumbnailPanel->getContentSize();
-    const float s = static_cast<float>(thumbnailSlot);
-    const float top = panel.y + size.height / 2;
-    engine::Vec2 target, badge;
-    const float y1 = top - 38 * s + 20;
-    if (y1 > panel.y - size.height / 2) {
-        target = {panel.x - size.width / 2 + 30, y1};
-        badge = {panel.x - size.width / 2 + 50, y1};
-    } else {
-        const float y2 = top - (38 * s - 380) + 20;
-        target = {panel.x + size.width / 2 - 40, y2};
-        badge = {panel.x + size.width / 2 - 20, y2};
-    }
-    if (thumbnail) {
-        thumbnail->runAction(engine::Spawn::create(engine::ScaleBy::create(2.0f, 0.06f),
-                                                   engine::MoveTo::create(2.0f, target)));
-    }
-    if (!passed) return;
-    engine::Sprite* good = engine::Sprite::create("MainGame/goodWord.png");
-    good->setPosition(badge);
-    good->runAction(
-        engine::Spawn::create(engine::Blink::create(2.0f, 10), engine::FadeIn::create(2.0f)));
-    addChild(good, 1);
 }
 
 void MainGameScene::finishWriteBtn() {
@@ -255,44 +174,16 @@ void MainGameScene::finishWriteBtn() {
     engine::TextureCache::instance().removeAllTextures();
     setTouchEnabled(true);
     if (hasDrawn) showFeedback();
-    if (SceneManager::getInstence()->effectsOn) {
-        engine::AudioEngine::instance().playEffect("Music/finish.mp3");
-    } else {
-        engine::AudioEngine::instance().stopAllEffects();
-    }
+    playFinishSound();
     if (!hasDrawn && timeLeft != 0) return;
 
     setTouchEnabled(true);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = local.tm_sec;
-
-    engine::Sprite* thumbnail = makeThumbnail();
     const bool passed = chainFlags[lastCheckpoint(wordIndex)] == 1;
-    sendThumbnailToPanel(thumbnail, passed);
-    if (passed) {
-        showFirework();
-        ++passedCount;
-    }
+    if (passed) ++passedCount;
     chainFlags.fill(0);
     chainCount = 0;
-    ++thumbnailSlot;
-    if (canvas) canvas->clear(0, 0, 0, 0);
-
-    ++wordIndex;
-    replaceWord();
-    hasDrawn = false;
-    timeLeft = timeLimit;
-    showTimeLeft();
-    restartClock();
-    setTouchEnabled(false);
-    unschedule(&WritingFrame::updateTime);
+    filePage(passed);
+    bringNextWord();
 }
 
 void MainGameScene::restartClock() {

@@ -11,8 +11,6 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Touch.h"
-#include "engine/scene/NineSliceSprite.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "screens/writing/WritingFrame.h"
@@ -34,26 +32,18 @@ public:
     void brushFunction();
     void groundImageAndBtn();
     void initWithWordSprite();
-    // Brings in the character of `wordIndex`, already counted up.
-    void replaceWord();
-    void finishWriteBtn();
+    void replaceWord() override;
+    void finishWriteBtn() override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
 
     // Tolerance of the checkpoint squares on this device, design units.
     static int checkpointTolerance();
 
-    engine::RefPtr<engine::RenderTexture> canvas;
-    engine::RefPtr<engine::Sprite> brush;
-    bool hasDrawn = false;
-    engine::Sprite* writingMat = nullptr;
-    engine::NineSliceSprite* thumbnailPanel = nullptr;
     std::array<engine::RefPtr<engine::Sprite>, kWordCount> wordSprites;
     std::array<engine::Vec2, kCheckpointSlots> checkpoints{};
     std::array<int, kCheckpointSlots> chainFlags{};
     int chainCount = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     int passedCount = 0;
-    int thumbnailSlot = 0;
 
 protected:
     ~MainGameScene() override = default;
@@ -63,9 +53,5 @@ private:
     void loadCheckpoints(int index);
     void walkCheckpointChain(engine::Vec2 location);
     void showFeedback();
-    // The page just written as a thumbnail over the mat; null when the
-    // canvas cannot be read.
-    engine::Sprite* makeThumbnail();
-    void sendThumbnailToPanel(engine::Sprite* thumbnail, bool passed);
-    void restartClock();
+    void restartClock() override;
 };

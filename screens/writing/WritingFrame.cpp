@@ -1,6 +1,7 @@
 #include "screens/writing/WritingFrame.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/SceneManager.h"
@@ -203,6 +204,130 @@ void WritingFrame::updateTime(float dt) {
 
 void WritingFrame::showTimeLeft() {
     if (timeLabel) timeLabel->setString(formatSeconds(timeLeft));
+}
+
+void WritingFrame::addPageAndMat() {
+    const engine::Size win = winSize();
+    pageBackground = engine::Sprite::create("MainGame/mainBg5.png");
+    pageBackground->setPosition(win.width / 2, win.height / 2);
+    addChild(pageBackground, -1);
+
+    writingMat = engine::Sprite::create("MainGame/matts.png");
+    writingMat->setPosition(win.width / 2, win.height / 2);
+    addChild(writingMat, -1);
+}
+
+void WritingFrame::addPanelAndButtons() {
+    const engine::Size win = winSize();
+    thumbnailPanel = engine::NineSliceSprite::create("MainGame/empty.png");
+    thumbnailPanel->setPreferredSize({125, 378});
+    thumbnailPanel->setPosition(win.width / 2 - 387, win.height / 2);
+    pageBackground->addChild(thumbnailPanel, 0);
+
+    engine::MenuItemImage* finish =
+        engine::MenuItemImage::create("MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png",
+                                      this, &WritingFrame::finishWriteBtn);
+    finishMenu = engine::Menu::create(finish);
+    finishMenu->setPosition(win.width / 2 + 410, win.height / 2 - 170);
+    addChild(finishMenu, 0);
+
+    engine::MenuItemImage* help =
+        engine::MenuItemImage::create("MainGame/help_btn_1.png", "MainGame/help_btn_2.png", this,
+                                      &WritingFrame::invokeTheHelpButton);
+    engine::Menu* helpMenu = engine::Menu::create(help);
+    helpMenu->setPosition(win.width / 2 + 420, win.height / 2 - 60);
+    addChild(helpMenu, 0);
+}
+
+// ---- finishing a character -----------------------------------------------------
+
+void WritingFrame::playFinishSound() { playGatedEffect("Music/finish.mp3"); }
+
+void WritingFrame::showGradePicture(const char* picture) {
+    const engine::Size win = winSize();
+    engine::Sprite* grade = engine::Sprite::create(picture);
+    grade->setPosition(win.width / 2, win.height / 2 + 80);
+    addChild(grade, 3);
+    grade->runAction(
+        engine::Sequence::create(engine::DelayTime::create(2.5f), engine::RemoveSelf::create()));
+}
+
+void WritingFrame::filePage(bool passed) {
+    recordFinishTime();
+    sendThumbnailToPanel(makeThumbnail(), passed);
+    ++thumbnailSlot;
+    if (canvas) canvas->clear(0, 0, 0, 0);
+}
+
+void WritingFrame::bringNextWord() {
+    ++wordIndex;
+    replaceWord();
+    hasDrawn = false;
+    timeLeft = timeLimit;
+    showTimeLeft();
+    restartClock();
+    setTouchEnabled(false);
+    unschedule(&WritingFrame::updateTime);
+}
+
+void WritingFrame::recordFinishTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+}
+
+engine::Sprite* WritingFrame::makeThumbnail() {
+    if (!canvas || !writingMat) return nullptr;
+    char key[64];
+    std::snprintf(key, sizeof key, "%s%d%02d%02d%02d%02d%02d.jpg", profile_.thumbnailKeyPrefix,
+                  year, month, day, hour, minute, second);
+    engine::Texture* page = engine::TextureCache::instance().addImage(canvas->newImage(true), key);
+    if (!page) return nullptr;
+    const engine::Size win = winSize();
+    const engine::Size mat = writingMat->getContentSize();
+    engine::Sprite* thumbnail = engine::Sprite::createWithTexture(
+        page, {(win.width - mat.width) / 2, (win.height - mat.height) / 2, mat.width, mat.height});
+    thumbnail->setPosition(win.width / 2, win.height / 2);
+    addChild(thumbnail, 0);
+    return thumbnail;
+}
+
+// The panel's position is read in the page background's space and used as a
+// screen position: the two coincide because the background is W x H. Ten
+// rows in the left column from the top, then the right column in the same
+// rows.
+void WritingFrame::sendThumbnailToPanel(engine::Sprite* thumbnail, bool passed) {
+    const engine::Vec2 panel = thumbnailPanel->getPosition();
+    const engine::Size size = thumbnailPanel->getContentSize();
+    const float s = static_cast<float>(thumbnailSlot);
+    const float top = panel.y + size.height / 2;
+    engine::Vec2 target, mark;
+    const float leftY = top - 38 * s + 20;
+    if (leftY > panel.y - size.height / 2) {
+        target = {panel.x - size.width / 2 + 30, leftY};
+        mark = {panel.x - size.width / 2 + 50, leftY};
+    } else {
+        const float rightY = top - 38 * (s - 10) + 20;
+        target = {panel.x + size.width / 2 - 40, rightY};
+        mark = {panel.x + size.width / 2 - 20, rightY};
+    }
+    if (thumbnail) {
+        thumbnail->runAction(engine::Spawn::create(engine::ScaleBy::create(2.0f, 0.06f),
+                                                   engine::MoveTo::create(2.0f, target)));
+    }
+    if (!passed) return;
+    engine::Sprite* good = engine::Sprite::create("MainGame/goodWord.png");
+    good->setPosition(mark);
+    good->runAction(
+        engine::Spawn::create(engine::Blink::create(2.0f, 10), engine::FadeIn::create(2.0f)));
+    addChild(good, 1);
+    showFirework();
 }
 
 // ---- help page ---------------------------------------------------------------

@@ -2,7 +2,9 @@
 // The frame both writing screens sit in: start overlay and start button,
 // pause button, the clock, sound toggles, back button, help page, the picture
 // of how many characters remain, reminder cards with their voice, fireworks,
-// the scrolling background and, at the end, the hand-off to the score screen.
+// the scrolling background, the page with its mat and thumbnail panel, the
+// steps that file a finished page and bring in the next character and, at
+// the end, the hand-off to the score screen.
 //
 // A screen derives from WritingFrame, names its row of the differences table
 // and runs the construction steps (F1 to F6) where its own creation places
@@ -12,6 +14,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "screens/writing/PauseLayer.h"
 
@@ -34,12 +38,15 @@ struct WritingFrameProfile {
     // z-order of the help picture and its back button inside the help overlay.
     int helpContentZ;
     ScoreRule scoreRule;
+    // What the texture cache key of a page thumbnail starts with; the local
+    // finish time follows as digits.
+    const char* thumbnailKeyPrefix;
 };
 
 inline constexpr WritingFrameProfile tracingFrameProfile = {
-    "17.00", false, {4, 9, 14}, 2, ScoreRule::CharactersPassed};
+    "17.00", false, {4, 9, 14}, 2, ScoreRule::CharactersPassed, "IMG"};
 inline constexpr WritingFrameProfile calligraphyFrameProfile = {
-    "50.00", true, {2, 5, 8}, 0, ScoreRule::PerfectRatio};
+    "50.00", true, {2, 5, 8}, 0, ScoreRule::PerfectRatio, "image-"};
 
 // The reminder cards: picture, voice and place relative to the screen centre.
 struct ReminderCard {
@@ -85,6 +92,11 @@ public:
 
     // N, the number of characters of the run.
     virtual int wordCount() const = 0;
+    // Judges the character on the page and brings in the next one. A frame
+    // with no characters of its own has nothing to judge or bring in.
+    virtual void finishWriteBtn() {}
+    // Brings in the character of `wordIndex`, already counted up.
+    virtual void replaceWord() {}
     // Once the last character is finished the finish button has nothing
     // left to judge: a press in the seconds before the score screen covers
     // it must not count a character beyond N.
@@ -110,6 +122,16 @@ public:
     engine::Sprite* pageBackground = nullptr;
     // The finish button's menu, which the calligraphy clock switches.
     engine::Menu* finishMenu = nullptr;
+    // The page the child writes on, the brush that paints it and the panel
+    // at the left that collects a thumbnail of every finished page.
+    engine::RefPtr<engine::RenderTexture> canvas;
+    engine::RefPtr<engine::Sprite> brush;
+    bool hasDrawn = false;
+    engine::Sprite* writingMat = nullptr;
+    engine::NineSliceSprite* thumbnailPanel = nullptr;
+    // The local time of the latest finished page.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int thumbnailSlot = 0;
 
 protected:
     explicit WritingFrame(const WritingFrameProfile& profile) : profile_(profile) {}
@@ -124,11 +146,34 @@ protected:
     void addClock();                      // F6
     // The clock label shows `timeLeft` ("17.00").
     void showTimeLeft();
+    // The page background (into `pageBackground`) and the writing mat.
+    void addPageAndMat();
+    // The thumbnail panel, the finish button and the help button.
+    void addPanelAndButtons();
+
+    // ---- finishing a character -------------------------------------------
+    void playFinishSound();
+    // A grade picture above the mat that removes itself after 2.5 s.
+    void showGradePicture(const char* picture);
+    // Sends a thumbnail of the page to the panel (with its mark and a
+    // firework when `passed`), moves to the next slot and clears the page.
+    void filePage(bool passed);
+    // Counts the character, brings in the next one and stops the clock
+    // until `restartClock` starts it again.
+    void bringNextWord();
+    // Starts the clock for the character just brought in.
+    virtual void restartClock() {}
 
     // The inputs of the score rules.
     virtual int charactersPassed() const { return 0; }
     virtual float perfectRatio() const { return 0; }
 
 private:
+    void recordFinishTime();
+    // The page just written as a thumbnail over the mat; null when the
+    // canvas cannot be read.
+    engine::Sprite* makeThumbnail();
+    void sendThumbnailToPanel(engine::Sprite* thumbnail, bool passed);
+
     const WritingFrameProfile& profile_;
 };
