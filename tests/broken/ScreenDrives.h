@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "screens/puzzle/PinziScene.h"
@@ -85,14 +86,24 @@ inline void traceCharacter(engine::headless::HeadlessHost& host, int index, int 
             {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
              static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
     }
-    if (!points.empty()) host.drag(points, 1200);
+    if (points.empty()) {
+        host.drag({{20, 20}, {24, 20}});  // writing that reaches nothing
+        return;
+    }
+    points.insert(points.begin(), points.front());  // the touch-down is no move
+    host.drag(points, 1200);
 }
 
 // Twenty characters, character k traced through k of its checkpoints (so
 // every feedback picture comes up), each finished once the clock runs.
 inline void traceWholeRun(engine::headless::HeadlessHost& host) {
     for (int index = 0; index < 20; ++index) {
-        host.advance(3.2);
+        // The clock starts after the countdown, later after a reminder.
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            auto* sheet = dynamic_cast<engine::Layer*>(host.findByClass("MainGameScene"));
+            if (sheet && sheet->isTouchEnabled()) break;
+            host.step();
+        }
         traceCharacter(host, index, checkpointCountForIndex(index) * index / 19);
         tapPicture(host, "MainGame/finish_btn_1.png");
     }
