@@ -148,6 +148,13 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     for (std::size_t i = 0; i < texels; ++i) {
         const stbi_uc* s = data + i * 4;
         const unsigned a = s[3];
+        // Opaque texels keep their colour and empty ones stay zero (the
+        // image starts zeroed): most of a picture needs no arithmetic.
+        if (a == 255) {
+            std::memcpy(dst + i * 4, s, 4);
+            continue;
+        }
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c)
             dst[i * 4 + c] = static_cast<std::uint8_t>((s[c] * a + 127) / 255);
         dst[i * 4 + 3] = static_cast<std::uint8_t>(a);
