@@ -9,22 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/GameManage.h"
 #include "app/SceneManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/menu/StyleMap.h"
+#include "screens/support/FileSources.h"
+#include "screens/support/ScreenStage.h"
 
 namespace calligraphy_test {
 
@@ -37,29 +33,10 @@ inline constexpr int kYan = 1;
 // The disk, except that "<root>/fixture/..." comes from this folder's data.
 inline engine::FileSource diskWithFixtures() {
     const std::string prefix = std::string(BIMO_RESOURCE_DIR) + "/fixture/";
-    auto redirect = [prefix](const std::string& path) {
+    return screens_test::redirectedDisk([prefix](const std::string& path) {
         if (path.rfind(prefix, 0) != 0) return path;
         return std::string(BIMO_TEST_DATA_DIR) + "/" + path.substr(prefix.size());
-    };
-    engine::FileSource source;
-    source.isFile = [redirect](const std::string& path) {
-        return std::filesystem::is_regular_file(redirect(path));
-    };
-    source.read = [redirect](const std::string& path, std::size_t maxBytes,
-                             std::vector<std::uint8_t>& out, std::string& error) {
-        std::ifstream in(redirect(path), std::ios::binary);
-        if (!in) {
-            error = "cannot open " + path;
-            return false;
-        }
-        out.assign(std::istreambuf_iterator<char>(in), {});
-        if (out.size() > maxBytes) {
-            error = "too large";
-            return false;
-        }
-        return true;
-    };
-    return source;
+    });
 }
 
 // Playing a calligraphy sheet on stage in `host`, wherever it came from.
@@ -148,32 +125,21 @@ private:
     HeadlessHost& host_;
 };
 
-// The host comes first, so the player can stand on it.
-struct StageHost {
-    HeadlessHost host{engine::DeviceProfile::Android, {1136, 640}};
-};
-
-// A sheet on its own: the host, the resources (with the fixture map), a
-// silent sound backend and the sound switches on.
-class CalligraphyHarness : public StageHost, public SheetPlayer {
+// A sheet on its own: the stage (whose host comes first, so the player can
+// stand on it), the resources with the fixture map, a silent sound backend
+// and the sound switches on.
+class CalligraphyHarness : public screens_test::ScreenStage, public SheetPlayer {
 public:
+    using SheetPlayer::tap;
+
     CalligraphyHarness() : SheetPlayer(host) {
-        engine::FileUtils& files = engine::FileUtils::instance();
-        files.setResourceRoot(BIMO_RESOURCE_DIR);
-        files.setSearchPaths({});
-        files.setFileSource(diskWithFixtures());
-        auto backend = std::make_unique<engine::SimulatedAudioBackend>();
-        audio = backend.get();
-        engine::AudioEngine::instance().setBackend(std::move(backend));
+        engine::FileUtils::instance().setFileSource(diskWithFixtures());
         SceneManager* sound = SceneManager::getInstence();
         sound->musicOn = sound->effectsOn = true;
         sound->musicToggleState = sound->effectsToggleState = true;
         srand48(7);
     }
-    ~CalligraphyHarness() {
-        GameManage::getInstence()->styleTileMap = nullptr;
-        engine::FileUtils::instance().setFileSource({});
-    }
+    ~CalligraphyHarness() { GameManage::getInstence()->styleTileMap = nullptr; }
 
     // A new sheet for `style` (1..6) with `map` (the style's own by
     // default), as the only scene, one frame in.
@@ -186,15 +152,6 @@ public:
         host.step();
         return sheet();
     }
-    int effectsPlayed(const std::string& path) const {
-        int n = 0;
-        for (const engine::AudioEvent& e : audio->log()) {
-            n += e.call == "playEffect" && e.path == path;
-        }
-        return n;
-    }
-
-    engine::SimulatedAudioBackend* audio = nullptr;
 };
 
 }  // namespace calligraphy_test

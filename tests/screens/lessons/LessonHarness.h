@@ -6,18 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/simulated/SimulatedAudioBackend.h"
-#include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "screens/lessons/HiddenFiles.h"
 #include "screens/lessons/JiagouLayer.h"
+#include "screens/support/FileSources.h"
+#include "screens/support/ScreenStage.h"
 
 namespace lessons_test {
 
@@ -26,24 +23,13 @@ using screens_test::diskWithout;
 using engine::Vec2;
 using engine::headless::HeadlessHost;
 
-class LessonHarness {
+class LessonHarness : public screens_test::ScreenStage {
 public:
     explicit LessonHarness(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                            engine::Size size = {1136, 640})
-        : host(profile, size) {
-        engine::FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
-        engine::FileUtils::instance().setSearchPaths(profile == engine::DeviceProfile::iPad
-                                                         ? std::vector<std::string>{"ipadHD"}
-                                                         : std::vector<std::string>{});
-        auto backend = std::make_unique<engine::SimulatedAudioBackend>();
-        audio = backend.get();
-        engine::AudioEngine::instance().setBackend(std::move(backend));
+        : ScreenStage(profile, size) {
         SceneManager* sound = SceneManager::getInstence();
         sound->musicOn = sound->effectsOn = true;
-    }
-    ~LessonHarness() {
-        engine::FileUtils::instance().setSearchPaths({});
-        engine::FileUtils::instance().setFileSource({});
     }
 
     // The lesson screen as the only scene, one frame in, explanation shown.
@@ -65,12 +51,6 @@ public:
     engine::Node* shown(const std::string& picture) const {
         engine::Node* node = host.findByPicture(picture);
         return node && engine::headless::isShown(node) ? node : nullptr;
-    }
-    bool tap(const std::string& picture) {
-        engine::Node* node = host.findByPicture(picture);
-        if (!node) return false;
-        host.tapNode(node);
-        return true;
     }
 
     // Presses a lesson button; the frame of the press is the narration's
@@ -133,8 +113,6 @@ public:
         return {win.width / 2, win.height / 2};
     }
 
-    HeadlessHost host;
-    engine::SimulatedAudioBackend* audio = nullptr;
     int narrationFrame = 0;
 };
 

@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
@@ -18,41 +16,30 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "screens/lessons/HiddenFiles.h"
 #include "screens/puzzle/PinziScene.h"
 #include "screens/puzzle/SpriteTouch.h"
+#include "screens/support/FileSources.h"
+#include "screens/support/ScreenStage.h"
 
 namespace {
 
 using engine::Vec2;
-using engine::headless::HeadlessHost;
 
 std::time_t fixedSeconds = 1'700'000'000;
 std::time_t fixedClock() { return fixedSeconds; }
 
-class PuzzleTest : public ::testing::Test {
+class PuzzleTest : public ::testing::Test, public screens_test::ScreenStage {
 protected:
     explicit PuzzleTest(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                         engine::Size size = {1136, 640})
-        : host(profile, size) {
-        engine::FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
-        engine::FileUtils::instance().setSearchPaths(profile == engine::DeviceProfile::iPad
-                                                         ? std::vector<std::string>{"ipadHD"}
-                                                         : std::vector<std::string>{});
-        auto backend = std::make_unique<engine::SimulatedAudioBackend>();
-        audio = backend.get();
-        engine::AudioEngine::instance().setBackend(std::move(backend));
+        : ScreenStage(profile, size) {
         PinziScene::shuffleClock = fixedClock;
         previousSink = engine::log::setSink(
             [this](engine::log::Level, std::string_view subsystem, std::string_view message) {
                 logLines.push_back(std::string(subsystem) + ": " + std::string(message));
             });
     }
-    ~PuzzleTest() override {
-        engine::log::setSink(previousSink);
-        engine::FileUtils::instance().setSearchPaths({});
-        engine::FileUtils::instance().setFileSource({});
-    }
+    ~PuzzleTest() override { engine::log::setSink(previousSink); }
 
     PinziScene* open() {
         host.runScene(PinziScene::scene());
@@ -66,12 +53,6 @@ protected:
     }
     PinziScene* puzzle() const { return dynamic_cast<PinziScene*>(host.findByClass("PinziScene")); }
 
-    bool tap(const std::string& picture) {
-        engine::Node* node = host.findByPicture(picture);
-        if (!node) return false;
-        host.tapNode(node);
-        return true;
-    }
     void next(int times = 1) {
         for (int i = 0; i < times; ++i) EXPECT_TRUE(tap("PinziGame/nextUp.png"));
     }
@@ -126,8 +107,6 @@ protected:
         return calls;
     }
 
-    HeadlessHost host;
-    engine::SimulatedAudioBackend* audio = nullptr;
     engine::log::Sink previousSink;
     std::vector<std::string> logLines;
 };

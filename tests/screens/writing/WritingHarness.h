@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
-#include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "screens/support/ScreenStage.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
 
@@ -30,22 +28,14 @@ inline void resetSoundSwitches() {
     sound->musicToggleState = sound->effectsToggleState = true;
 }
 
-class WritingHarness {
+class WritingHarness : public screens_test::ScreenStage {
 public:
     explicit WritingHarness(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                             engine::Size size = {1136, 640})
-        : host(profile, size) {
-        engine::FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
-        engine::FileUtils::instance().setSearchPaths(profile == engine::DeviceProfile::iPad
-                                                         ? std::vector<std::string>{"ipadHD"}
-                                                         : std::vector<std::string>{});
-        auto backend = std::make_unique<engine::SimulatedAudioBackend>();
-        audio = backend.get();
-        engine::AudioEngine::instance().setBackend(std::move(backend));
+        : ScreenStage(profile, size) {
         resetSoundSwitches();
         srand48(7);
     }
-    ~WritingHarness() { engine::FileUtils::instance().setSearchPaths({}); }
 
     // A new tracing screen, run as the only scene, one frame in.
     MainGameScene* openTracing() {
@@ -58,13 +48,6 @@ public:
     }
 
     engine::Node* shown(const std::string& picture) const { return host.findByPicture(picture); }
-    // Taps the centre of the node showing `picture`; false when none is shown.
-    bool tap(const std::string& picture) {
-        engine::Node* node = shown(picture);
-        if (!node) return false;
-        host.tapNode(node);
-        return true;
-    }
 
     // Taps start and waits until the clock's first tick lets the child write.
     void start() {
@@ -118,21 +101,11 @@ public:
         finish();
     }
 
-    int effectsPlayed(const std::string& path) const {
-        int count = 0;
-        for (const engine::AudioEvent& e : audio->log()) {
-            if (e.call == "playEffect" && e.path == path) ++count;
-        }
-        return count;
-    }
     int calls(const std::string& call) const {
         int count = 0;
         for (const engine::AudioEvent& e : audio->log()) count += e.call == call;
         return count;
     }
-
-    HeadlessHost host;
-    engine::SimulatedAudioBackend* audio = nullptr;
 };
 
 inline int fullChain(int index) { return checkpointCountForIndex(index); }
