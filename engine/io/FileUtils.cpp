@@ -140,6 +140,12 @@ bool FileUtils::readBytes(std::string_view name, std::vector<std::uint8_t>& out,
     return false;
 }
 
+std::string FileUtils::faultOf(const std::string& error) {
+    const std::size_t colon = error.find("': ");
+    if (!error.starts_with('\'') || colon == std::string::npos) return error;
+    return error.substr(colon + 3);
+}
+
 bool FileUtils::readText(std::string_view name, std::string& out, std::string& error) const {
     std::vector<std::uint8_t> bytes;
     if (!readBytes(name, bytes, error)) return false;

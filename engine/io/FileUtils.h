@@ -49,6 +49,9 @@ public:
     // Reads a whole file. False with `error` naming the file and the fault.
     bool readBytes(std::string_view name, std::vector<std::uint8_t>& out, std::string& error) const;
     bool readText(std::string_view name, std::string& out, std::string& error) const;
+    // The fault of a read error ("'name': fault" → "fault"), for callers
+    // whose own error line names the file already.
+    static std::string faultOf(const std::string& error);
 
     // The name with "." and "a/.." folded away ("a/./b/../c" -> "a/c"), or ""
     // with `error` set when it is empty, absolute or climbs out of the root.

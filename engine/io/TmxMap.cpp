@@ -582,9 +582,8 @@ bool parseTmxMap(std::string_view xml, std::string_view path, TmxMap& out, std::
 bool loadTmxMap(std::string_view path, TmxMap& out, std::string& error) {
     std::string text;
     if (!FileUtils::instance().readText(path, text, error)) {
-        // FileUtils names the file; the caller names the map already.
-        const std::size_t colon = error.find("': ");
-        if (colon != std::string::npos) error = error.substr(colon + 3);
+        // The caller names the map already.
+        error = FileUtils::faultOf(error);
         return false;
     }
     return parseTmxMap(text, path, out, error);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -244,8 +245,7 @@ ParticleSystem* ParticleSystem::create(const std::string& path) {
     if (!loadPropertyList(path, root, error) ||
         !ParticleDefinition::fromPlist(root, definition, error)) {
         // FileUtils and the plist reader name the file; the line names it once.
-        const std::size_t colon = error.find("': ");
-        if (error.starts_with("'") && colon != std::string::npos) error = error.substr(colon + 3);
+        error = FileUtils::faultOf(error);
         // Once per file, like textures: the score screen sets off 101 bursts.
         static std::set<std::string> reported;
         if (reported.insert(path).second)

@@ -20,8 +20,7 @@ int mixerVolume(float volume) {
 
 bool readResource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
     if (FileUtils::instance().readBytes(path, bytes, reason)) return true;
-    const std::size_t colon = reason.find("': ");
-    if (colon != std::string::npos) reason = reason.substr(colon + 3);
+    reason = FileUtils::faultOf(reason);
     return false;
 }
 

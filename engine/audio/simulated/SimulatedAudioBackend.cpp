@@ -24,9 +24,8 @@ bool SimulatedAudioBackend::duration(const std::string& path, double& seconds,
     }
     std::vector<std::uint8_t> bytes;
     if (!FileUtils::instance().readBytes(path, bytes, reason)) {
-        // FileUtils names the file; the caller's line names it already.
-        const std::size_t colon = reason.find("': ");
-        if (colon != std::string::npos) reason = reason.substr(colon + 3);
+        // The caller's line names the file already.
+        reason = FileUtils::faultOf(reason);
         return false;
     }
     if (!soundDuration(bytes, seconds, reason)) return false;
