@@ -1,5 +1,6 @@
 #include "engine/render/Canvas.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/render/CanvasKernels.h"
@@ -44,6 +45,8 @@ bool surfaceToLocal(const Affine& toCanvas, int surfaceHeight, double originX, d
 
 PixelBox boundsOnSurface(const Affine& toCanvas, Size size, int surfaceHeight) {
     const Rect r = toCanvas.applyToRect({0, 0, size.width, size.height});
+    // A transform or size that is not finite covers no pixel (and NaN has no integer).
+    if (!std::isfinite(r.minX() + r.maxX() + r.minY() + r.maxY())) return {};
     const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
     return {clampInt(std::floor(r.minX())), clampInt(std::floor(surfaceHeight - r.maxY())),
             clampInt(std::ceil(r.maxX())) + 1, clampInt(std::ceil(surfaceHeight - r.minY())) + 1};

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteFrame.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -17,8 +18,10 @@ int readNumbers(const std::string& text, float* values, int count) {
     while (*p && found < count) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* end = nullptr;
-            values[found++] = std::strtof(p, &end);
-            if (end == p) return found - 1;
+            values[found] = std::strtof(p, &end);
+            // A number too large for a float reads as infinite: not a number here.
+            if (end == p || !std::isfinite(values[found])) return found;
+            ++found;
             p = end;
         } else {
             ++p;
