@@ -30,7 +30,7 @@ play: release
 test: deps resources $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS)
-	@scripts/fuzz.sh 20
+	@BIMO_FUZZ_SEED=1 scripts/fuzz.sh 20
 	@$(MAKE) --no-print-directory web-test
 
 # The game as a web page in build/web (WebAssembly, packaged resources).

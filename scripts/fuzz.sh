@@ -2,6 +2,8 @@
 # Builds the loaders' libFuzzer targets with clang (build/fuzz) and fuzzes
 # each for a bounded time, all targets at once, one core each:
 #   scripts/fuzz.sh [seconds per target=60] [target...]
+# BIMO_FUZZ_SEED fixes libFuzzer's random seed, so a test run mutates the same
+# way each time and a red run can be replayed.
 # Seeds: the committed corpus (tests/fuzz/data/corpus/<target>, crafted traps and
 # what earlier runs found), a few generated resources, and the shared Tiled
 # fixtures read in place. New finds go to build/fuzz/corpus/<target>; a crash
@@ -50,12 +52,14 @@ status=0
 pids=()
 for t in "${targets[@]}"; do
   extra=()
+  options=()
+  [ -n "${BIMO_FUZZ_SEED:-}" ] && options+=("-seed=$BIMO_FUZZ_SEED")
   case $t in tmx | tsx | png | xml) [ -d "$fixtures" ] && extra+=("$fixtures") ;; esac
   mkdir -p "$build/corpus/$t" "$build/crashes/$t"
   (
     "$build/${t}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -dict="tests/fuzz/dict/$t.dict" \
-      -artifact_prefix="$build/crashes/$t/" -print_final_stats=1 \
+      -artifact_prefix="$build/crashes/$t/" -print_final_stats=1 "${options[@]}" \
       "$build/corpus/$t" "tests/fuzz/data/corpus/$t" "$build/seeds/$t" "${extra[@]}" \
       >"$build/$t.log" 2>&1
   ) &
