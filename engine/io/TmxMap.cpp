@@ -230,6 +230,13 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
         set.columns = 0;
         set.tileCount = set.tileImages.empty() ? 0 : set.tileImages.back().id + 1;
     }
+    // Every tile id gets a slot when the map is drawn: a count beyond any real
+    // tileset (a stray id, one-texel tiles) would be a huge allocation.
+    constexpr int kMaxTilesPerSet = 1 << 16;
+    if (set.tileCount > kMaxTilesPerSet) {
+        error = "tileset '" + set.name + "': more than " + std::to_string(kMaxTilesPerSet) + " tiles";
+        return false;
+    }
     return true;
 }
 

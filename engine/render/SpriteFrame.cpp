@@ -64,6 +64,17 @@ bool readFrame(const PlistValue& entry, Texture* texture, SpriteFrame*& frame) {
     }
     const PlistValue* rotatedValue = findEither(entry, "rotated", "textureRotated");
     const bool rotated = rotatedValue && rotatedValue->boolean;
+    // The frame must lie inside its texture (a rotated one turned on its side),
+    // and its untrimmed picture stay a picture's size: the compositor's
+    // fixed-point spans are not made for the sizes a broken atlas can claim.
+    const float across = rotated ? rect[3] : rect[2], down = rotated ? rect[2] : rect[3];
+    constexpr float kMaxSide = 16384;
+    if (!(rect[0] >= 0 && rect[1] >= 0 && across >= 0 && down >= 0 &&
+          rect[0] + across <= texture->width() && rect[1] + down <= texture->height() &&
+          std::fabs(source[0]) <= kMaxSide && std::fabs(source[1]) <= kMaxSide &&
+          std::fabs(offset[0]) <= kMaxSide && std::fabs(offset[1]) <= kMaxSide)) {
+        return false;
+    }
     frame = SpriteFrame::create(texture, {rect[0], rect[1], rect[2], rect[3]}, rotated,
                                 {offset[0], offset[1]}, {source[0], source[1]});
     return true;
@@ -113,7 +124,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     for (const auto& [name, entry] : frames->dict) {
         SpriteFrame* frame = nullptr;
         if (!readFrame(entry, texture, frame)) {
-            log::warning("ATLAS", "'" + plistPath + "': frame '" + name + "' has no rectangle");
+            log::warning("ATLAS", "'" + plistPath + "': frame '" + name + "' has no rectangle inside its texture");
             continue;
         }
         addSpriteFrame(frame, name);
