@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 apt_packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   libstb-dev librapidxml-dev
   libcairo2-dev nlohmann-json3-dev zlib1g-dev
   fonts-arphic-ukai fonts-liberation2
