@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/render/TextureCache.h"
 
@@ -107,24 +108,30 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
-    if (loadedAtlases_.count(plistPath)) return true;
+    if (const auto known = loadedAtlases_.find(plistPath); known != loadedAtlases_.end()) {
+        return known->second;
+    }
     PlistValue root;
     std::string error;
+    // Remembered until the cache is emptied, so a broken atlas is read once a screen.
     auto fail = [&](const std::string& why) {
+        loadedAtlases_[plistPath] = false;
         if (failedAtlases_.insert(plistPath).second)
             log::error("ATLAS", "cannot load '" + plistPath + "': " + why);
         return false;
     };
-    if (!loadPropertyList(plistPath, root, error)) return fail(error);
+    if (!loadPropertyList(plistPath, root, error)) return fail(FileUtils::faultOf(error));
     const PlistValue* frames = root.find("frames");
     if (!frames || frames->type != PlistValue::Type::Dict) return fail("no frames dictionary");
+    // This line is the texture's only one: it names both files and the fault.
     const std::string textureName = textureNameFor(plistPath, root);
-    Texture* texture = TextureCache::instance().addImage(textureName);
-    if (!texture) return fail("its texture '" + textureName + "' is missing");
+    Texture* texture = TextureCache::instance().addImage(textureName, error);
+    if (!texture) return fail("its texture '" + textureName + "': " + error);
     for (const auto& [name, entry] : frames->dict) {
         SpriteFrame* frame = nullptr;
         if (!readFrame(entry, texture, frame)) {
-            log::warning("ATLAS", "'" + plistPath + "': frame '" + name + "' has no rectangle inside its texture");
+            log::warning("ATLAS", "'" + plistPath + "': frame '" + name +
+                                      "' has no rectangle inside its texture");
             continue;
         }
         addSpriteFrame(frame, name);

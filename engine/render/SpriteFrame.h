@@ -74,7 +74,9 @@ public:
     static SpriteFrameCache& instance();
 
     // Loads "X.plist" and its texture "X.png" (the plist's own texture entry
-    // when it names one). False, with one error line, when either fails.
+    // when it names one). False when either fails, with one error line that
+    // names the broken file and its fault (the first time only); a failed
+    // atlas is not read again until removeAll().
     bool addSpriteFramesWithFile(const std::string& plistPath);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null when no frame has that name.
@@ -86,7 +88,7 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::unordered_map<std::string, bool> loadedAtlases_;
+    std::unordered_map<std::string, bool> loadedAtlases_;  // false: failed
     // Reported once each, like the texture cache's failures.
     std::unordered_set<std::string> failedAtlases_;
 };

@@ -11,23 +11,42 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& path) {
+Texture* TextureCache::load(const std::string& path, std::string& fault, bool& firstFailure) {
+    firstFailure = false;
     if (Texture* known = textureForKey(path)) return known;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    Image image;
-    if (!FileUtils::instance().readBytes(path, bytes, error) || !decodeImage(bytes, image, error)) {
-        if (reportedFailures_.insert(path).second) {
-            log::error("TEXTURE", "cannot load '" + path + "': " + error);
-        }
+    if (const auto failed = failedPaths_.find(path); failed != failedPaths_.end()) {
+        fault = failed->second;
         return nullptr;
     }
-    return addImage(std::move(image), path);
+    std::vector<std::uint8_t> bytes;
+    Image image;
+    if (!FileUtils::instance().readBytes(path, bytes, fault)) {
+        fault = FileUtils::faultOf(fault);
+    } else if (decodeImage(bytes, image, fault)) {
+        return addImage(std::move(image), path);
+    }
+    failedPaths_[path] = fault;
+    firstFailure = reportedFailures_.insert(path).second;
+    return nullptr;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    std::string fault;
+    bool firstFailure = false;
+    Texture* texture = load(path, fault, firstFailure);
+    if (firstFailure) log::error("TEXTURE", "cannot load '" + path + "': " + fault);
+    return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& path, std::string& fault) {
+    bool firstFailure = false;
+    return load(path, fault, firstFailure);
 }
 
 Texture* TextureCache::addImage(Image image, const std::string& key) {
     Texture* texture = Texture::create(std::move(image), key);
     textures_[key] = texture;
+    failedPaths_.erase(key);
     reportedFailures_.erase(key);
     return texture;
 }
@@ -37,7 +56,10 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    failedPaths_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() <= 1; });

@@ -16,19 +16,33 @@ public:
 
     // Loads a picture by resource path once (PNG or JPEG, through FileUtils).
     // Null when it cannot be loaded: one error line naming the path and the
-    // fault is written the first time a path fails.
+    // fault is written the first time a path fails. A failed path is not
+    // read again until the cache is emptied (removeAllTextures), so a
+    // missing picture on a screen costs one read, not one per sprite.
     Texture* addImage(const std::string& path);
+    // The same, for a loader that reports the failure in its own line (an
+    // atlas names its texture): null with `fault` set ("not found"), and the
+    // path then counts as reported, so no later request logs it either.
+    Texture* addImage(const std::string& path, std::string& fault);
     // Registers an image under a key (render-to-texture read-back); replaces
     // an earlier texture of the same key.
     Texture* addImage(Image image, const std::string& key);
     Texture* textureForKey(const std::string& key) const;
+    // Drops every texture and forgets which paths failed (a file may have
+    // been put right since); a path's error line is still written only once.
     void removeAllTextures();
     // Drops the textures that only the cache still references.
     void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
 private:
+    Texture* load(const std::string& path, std::string& fault, bool& firstFailure);
+
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    // Path to fault, until the cache is emptied.
+    std::unordered_map<std::string, std::string> failedPaths_;
+    // For the life of the process: a screen reloads its pictures each time it
+    // opens, and the log says once what is wrong with a file.
     std::unordered_set<std::string> reportedFailures_;
 };
 

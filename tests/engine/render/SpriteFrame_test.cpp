@@ -143,22 +143,51 @@ TEST_P(SpriteFrameTest, RotatedFrameIsDrawnUpright) {
 
 INSTANTIATE_TEST_SUITE_P(AtlasFormats, SpriteFrameTest, ::testing::Values(kFormat2, kFormat3));
 
-TEST(SpriteFrameCacheTest, AMissingAtlasOrTextureFailsWithOneLine) {
+// One line per broken atlas, from the loader that met it, naming the broken
+// file and what is wrong with it; loading again or showing the texture by
+// path adds none.
+TEST(SpriteFrameCacheTest, ABrokenAtlasOrTextureFailsWithOneLine) {
+    struct Case {
+        const char* plist;
+        const char* brokenFile;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"Atlas/none.plist", "Atlas/none.plist", "not found"},
+        {"Atlas/orphan.plist", "Atlas/orphan.png", "not found"},
+        {"Atlas/cut.plist", "Atlas/cut.png", ""},
+    };
     testing::TempResources resources;
     resources.write("Atlas/orphan.plist", std::string(kFormat3));
-    std::vector<std::string> errors;
-    const log::Sink previous =
-        log::setSink([&](log::Level level, std::string_view subsystem, std::string_view message) {
-            if (level == log::Level::Error && subsystem == "ATLAS") errors.emplace_back(message);
-        });
-    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/none.plist"));
-    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/orphan.plist"));
-    log::setSink(previous);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("Atlas/none.plist"), std::string::npos);
-    EXPECT_NE(errors[1].find("Atlas/orphan.png"), std::string::npos) << errors[1];
-    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("trimmed.png"), nullptr);
+    resources.write("Atlas/cut.plist", std::string(kFormat3));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(atlasPicture(), png));
+    png.resize(png.size() / 2);
+    resources.write("Atlas/cut.png", png);
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        const log::Sink previous = log::setSink(
+            [&](log::Level level, std::string_view subsystem, std::string_view message) {
+                if (level == log::Level::Error)
+                    errors.push_back(std::string(subsystem) + ": " + std::string(message));
+            });
+        EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(c.plist));
+        EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(c.plist));
+        if (std::string_view(c.brokenFile).ends_with(".png")) {
+            RefPtr<Sprite> byPath = Sprite::create(c.brokenFile);
+        }
+        log::setSink(previous);
+        ASSERT_EQ(errors.size(), 1u) << c.plist;
+        EXPECT_EQ(errors[0].rfind(std::string("ATLAS: cannot load '") + c.plist + "': ", 0), 0u)
+            << errors[0];
+        EXPECT_NE(errors[0].find(std::string("'") + c.brokenFile + "': " + c.fault),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("trimmed.png"), nullptr);
+    }
+    SpriteFrameCache::instance().removeAll();
     TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace

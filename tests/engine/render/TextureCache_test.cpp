@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/ImageCodec.h"
 #include "tests/engine/render/TempResources.h"
 #include "tests/engine/render/TestPictures.h"
@@ -61,6 +67,59 @@ TEST_F(TextureCacheTest, AFailingPathLogsOneLineNamingItAndReturnsNull) {
         EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load '" + path + "': ", 0), 0u) << errors_[0];
     }
     EXPECT_EQ(TextureCache::instance().size(), 0u);
+}
+
+// Each lookup of a name and each read, through the file source.
+class CountingFiles {
+public:
+    CountingFiles() {
+        FileUtils::instance().setFileSource(
+            {[this](const std::string& path) {
+                 ++touches_[path];
+                 return std::filesystem::is_regular_file(path);
+             },
+             [this](const std::string& path, std::size_t, std::vector<std::uint8_t>& out,
+                    std::string& error) {
+                 ++touches_[path];
+                 std::ifstream in(path, std::ios::binary);
+                 out.assign(std::istreambuf_iterator<char>(in), {});
+                 if (!in.eof()) error = "cannot open";
+                 return in.eof();
+             }});
+    }
+    ~CountingFiles() { FileUtils::instance().setFileSource({}); }
+    CountingFiles(const CountingFiles&) = delete;
+    CountingFiles& operator=(const CountingFiles&) = delete;
+    int touches(const std::string& name) const {
+        const auto it = touches_.find(FileUtils::instance().resourceRoot() + "/" + name);
+        return it == touches_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, int> touches_;
+};
+
+// A screen asks for a broken picture once per sprite that shows it: the disk
+// is asked once, until the screen empties the cache on leaving.
+TEST_F(TextureCacheTest, AFailedPathIsNotReadAgainUntilTheCacheIsEmptied) {
+    // Names of their own: the log remembers the other tests' files.
+    std::vector<std::uint8_t> cut;
+    ASSERT_TRUE(encodePng(testing::gradient(4, 4), cut));
+    cut.resize(cut.size() / 2);
+    resources_.write("Pictures/cut.png", cut);
+    CountingFiles files;
+    for (const std::string path : {"Pictures/absent.png", "Pictures/cut.png"}) {
+        EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
+        const int once = files.touches(path);
+        EXPECT_GT(once, 0) << path;
+        for (int sprite = 0; sprite < 5; ++sprite) TextureCache::instance().addImage(path);
+        EXPECT_EQ(files.touches(path), once) << path;
+
+        TextureCache::instance().removeAllTextures();
+        EXPECT_EQ(TextureCache::instance().addImage(path), nullptr);
+        EXPECT_EQ(files.touches(path), 2 * once) << path;
+    }
+    EXPECT_EQ(errors_.size(), 2u) << "each file's line is written once all the same";
 }
 
 TEST_F(TextureCacheTest, ATextureStillShownOutlivesEmptyingTheCache) {
