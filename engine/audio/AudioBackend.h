@@ -2,7 +2,10 @@
 // What plays sound on a host. The AudioEngine facade forwards to one of
 // these: the simulated backend on the headless host, SDL2_mixer on the
 // desktop, Web Audio on the web page. Paths are resource names; failures
-// return false with a bare reason ("not found"), which the facade logs.
+// return false with a bare reason ("not found"), which the facade logs. A
+// file that plays but holds less than its headers promise (a copy cut short,
+// SoundDuration.h) succeeds with `reason` saying what is missing, and plays
+// as far as it goes: a child hears something. Whole files leave `reason` be.
 #include <string>
 
 namespace engine {

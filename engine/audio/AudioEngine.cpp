@@ -11,9 +11,18 @@ namespace {
 
 // Once per file: a screen that plays a broken sound again and again (a
 // firework a second) would otherwise fill the log with the same line.
-void reportFailure(const std::string& path, const std::string& reason) {
+void report(const std::string& path, const std::string& line) {
     static std::set<std::string> reported;
-    if (reported.insert(path).second) log::error("AUDIO", "cannot open '" + path + "': " + reason);
+    if (reported.insert(path).second) log::error("AUDIO", line);
+}
+
+void reportFailure(const std::string& path, const std::string& reason) {
+    report(path, "cannot open '" + path + "': " + reason);
+}
+
+// A call that succeeded may still bring word of a damaged file.
+void reportDamage(const std::string& path, const std::string& reason) {
+    if (!reason.empty()) report(path, "'" + path + "' is " + reason + "; playing what is there");
 }
 
 }  // namespace
@@ -33,12 +42,14 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
     std::string reason;
-    if (!backend_->preloadMusic(path, reason)) reportFailure(path, reason);
+    if (!backend_->preloadMusic(path, reason)) return reportFailure(path, reason);
+    reportDamage(path, reason);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     std::string reason;
-    if (!backend_->playMusic(path, loop, reason)) reportFailure(path, reason);
+    if (!backend_->playMusic(path, loop, reason)) return reportFailure(path, reason);
+    reportDamage(path, reason);
 }
 
 void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
@@ -53,13 +64,18 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 void AudioEngine::preloadEffect(const std::string& path) {
     std::string reason;
-    if (!backend_->preloadEffect(path, reason)) reportFailure(path, reason);
+    if (!backend_->preloadEffect(path, reason)) return reportFailure(path, reason);
+    reportDamage(path, reason);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path) {
     std::string reason;
     const unsigned id = backend_->playEffect(path, reason);
-    if (id == 0) reportFailure(path, reason);
+    if (id == 0) {
+        reportFailure(path, reason);
+    } else {
+        reportDamage(path, reason);
+    }
     return id;
 }
 

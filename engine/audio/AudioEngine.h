@@ -1,8 +1,10 @@
 #pragma once
 // The game's sound: one background-music channel and any number of effects.
 // A facade over the host's AudioBackend (the simulated one until a host
-// installs another). A file that cannot be played is reported once per call
-// as "AUDIO: cannot open 'path': reason" and nothing plays.
+// installs another). A file that cannot be played is reported once, as
+// "AUDIO: cannot open 'path': reason", and nothing plays; a file cut short
+// is reported once, as "AUDIO: 'path' is cut short: ...; playing what is
+// there", and plays as far as it goes.
 //
 // The host or director calls advance() once per frame with the frame's
 // seconds, including while the engine is paused (sound goes on under a

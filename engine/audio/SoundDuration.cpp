@@ -1,6 +1,7 @@
 #include "engine/audio/SoundDuration.h"
 
 #include <cstring>
+#include <string>
 
 namespace engine {
 namespace {
@@ -48,15 +49,21 @@ std::uint32_t littleEndian32(const std::uint8_t* p) {
 }
 
 // A Xing/Info frame describes the stream instead of holding sound. Returns
-// true for one, with the encoder delay and padding of its LAME tag if any.
-bool readInfoFrame(const std::uint8_t* frame, const FrameHeader& header, int& delay, int& padding) {
+// true for one, with the frames it counts (those after it) and the encoder
+// delay and padding of its LAME tag, when it records them.
+bool readInfoFrame(const std::uint8_t* frame, const FrameHeader& header, int& delay, int& padding,
+                   std::int64_t& frameCount) {
     const int at = 4 + header.sideInfo;
     if (at + 8 > header.length) return false;
     const std::uint8_t* tag = frame + at;
     if (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0) return false;
     const std::uint32_t flags = bigEndian32(tag + 4);
     int lame = at + 8;
-    if (flags & 1) lame += 4;    // frame count
+    if (flags & 1) {
+        if (lame + 4 > header.length) return true;
+        frameCount = bigEndian32(frame + lame);
+        lame += 4;
+    }
     if (flags & 2) lame += 4;    // byte count
     if (flags & 4) lame += 100;  // seek table
     if (flags & 8) lame += 4;    // quality
@@ -73,7 +80,8 @@ bool readInfoFrame(const std::uint8_t* frame, const FrameHeader& header, int& de
 
 }  // namespace
 
-bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error) {
+bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
+                 std::string* cutShort) {
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     // ID3v2 tags may be chained; sizes are 7-bit "syncsafe".
@@ -94,12 +102,16 @@ bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
         }
     }
     double total = 0;
-    std::int64_t frames = 0, samples = 0;
+    std::int64_t frames = 0, samples = 0, promisedFrames = -1;
     int firstRate = 0, delay = 0, padding = 0;
     bool first = true;
+    std::size_t missingBytes = 0;  // of a last frame that runs past the end
     while (at + 4 <= size && readFrameHeader(bytes.data() + at, header)) {
-        if (at + static_cast<std::size_t>(header.length) > size) break;  // cut-off last frame
-        if (first && readInfoFrame(bytes.data() + at, header, delay, padding)) {
+        if (at + static_cast<std::size_t>(header.length) > size) {
+            missingBytes = at + static_cast<std::size_t>(header.length) - size;
+            break;
+        }
+        if (first && readInfoFrame(bytes.data() + at, header, delay, padding, promisedFrames)) {
             first = false;
             at += static_cast<std::size_t>(header.length);
             continue;
@@ -115,6 +127,21 @@ bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
         error = "no MP3 frames";
         return false;
     }
+    // A header cut within its own four bytes is a last frame cut short too.
+    if (missingBytes == 0 && at < size && size - at < 4 && bytes[at] == 0xff) {
+        missingBytes = 4 - (size - at);
+    }
+    if (cutShort) {
+        // Encoders disagree on whether the Info frame counts itself: one
+        // frame of slack.
+        if (promisedFrames > frames + 1) {
+            *cutShort = "cut short: its Info frame counts " + std::to_string(promisedFrames) +
+                        " MP3 frames, the file holds " + std::to_string(frames);
+        } else if (missingBytes > 0) {
+            *cutShort =
+                "cut short: its last MP3 frame lacks " + std::to_string(missingBytes) + " bytes";
+        }
+    }
     seconds = total;
     if (delay + padding > 0 && delay + padding < samples) {
         seconds -= static_cast<double>(delay + padding) / firstRate;
@@ -122,7 +149,8 @@ bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
     return true;
 }
 
-bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error) {
+bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
+                 std::string* cutShort) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
@@ -139,8 +167,15 @@ bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
             byteRate = littleEndian32(chunk + 16);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (byteRate == 0) break;
-            // Streaming writers leave the size open; the file's end decides.
-            if (chunkSize > remaining) chunkSize = remaining;
+            if (chunkSize > remaining) {
+                // Streaming writers leave the size open; the file's end decides.
+                if (cutShort && chunkSize != 0xffffffff) {
+                    *cutShort = "cut short: its WAV data chunk promises " +
+                                std::to_string(chunkSize) + " bytes, the file holds " +
+                                std::to_string(remaining);
+                }
+                chunkSize = remaining;
+            }
             seconds = static_cast<double>(chunkSize) / byteRate;
             return true;
         }
@@ -151,15 +186,16 @@ bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
     return false;
 }
 
-bool soundDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error) {
+bool soundDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
+                   std::string* cutShort) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
-        return wavDuration(bytes, seconds, error);
+        return wavDuration(bytes, seconds, error, cutShort);
     }
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
         error = "Ogg files are not supported";
         return false;
     }
-    return mp3Duration(bytes, seconds, error);
+    return mp3Duration(bytes, seconds, error, cutShort);
 }
 
 }  // namespace engine

@@ -209,6 +209,15 @@ TEST_F(MixerBackend, MissingAndBrokenFilesSayWhy) {
     EXPECT_FALSE(reason_.empty());
 }
 
+TEST_F(MixerBackend, AFileCutShortPlaysAndSaysWhatIsMissing) {
+    std::vector<std::uint8_t> cut = wav(1);
+    cut.resize(cut.size() / 2);
+    write("Music/cut.wav", cut);
+    EXPECT_NE(backend_->playEffect("Music/cut.wav", reason_), 0u) << reason_;
+    EXPECT_EQ(reason_.rfind("cut short: its WAV data chunk promises 44100 bytes", 0), 0u)
+        << reason_;
+}
+
 TEST_F(MixerBackend, PlaysTheGamesMp3Files) {
     const std::string resources = BIMO_RESOURCE_DIR;
     if (!fs::exists(fs::path(resources) / "Music/begin.mp3")) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundDuration.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -18,10 +19,18 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The mixer plays a file cut short as far as it goes; `reason` then says
+// so, in the words the simulated backend uses.
 bool readResource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
-    if (FileUtils::instance().readBytes(path, bytes, reason)) return true;
-    reason = FileUtils::faultOf(reason);
-    return false;
+    if (!FileUtils::instance().readBytes(path, bytes, reason)) {
+        reason = FileUtils::faultOf(reason);
+        return false;
+    }
+    double seconds = 0;
+    std::string unreadable, cutShort;
+    soundDuration(bytes, seconds, unreadable, &cutShort);
+    if (!cutShort.empty()) reason = cutShort;
+    return true;
 }
 
 }  // namespace

@@ -18,18 +18,20 @@ AudioEvent& SimulatedAudioBackend::record(std::string call, std::string path) {
 
 bool SimulatedAudioBackend::duration(const std::string& path, double& seconds,
                                      std::string& reason) {
-    if (const auto it = lengths_.find(path); it != lengths_.end()) {
-        seconds = it->second;
-        return true;
+    auto known = lengths_.find(path);
+    if (known == lengths_.end()) {
+        std::vector<std::uint8_t> bytes;
+        if (!FileUtils::instance().readBytes(path, bytes, reason)) {
+            // The caller's line names the file already.
+            reason = FileUtils::faultOf(reason);
+            return false;
+        }
+        Length length;
+        if (!soundDuration(bytes, length.seconds, reason, &length.cutShort)) return false;
+        known = lengths_.emplace(path, std::move(length)).first;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!FileUtils::instance().readBytes(path, bytes, reason)) {
-        // The caller's line names the file already.
-        reason = FileUtils::faultOf(reason);
-        return false;
-    }
-    if (!soundDuration(bytes, seconds, reason)) return false;
-    lengths_[path] = seconds;
+    seconds = known->second.seconds;
+    if (!known->second.cutShort.empty()) reason = known->second.cutShort;
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
     // Effects sounding now (not paused), by id.
     std::vector<unsigned> playingEffects() const;
     // The length the backend found for a file; false when it cannot be read.
+    // A file cut short has the length of what is there, and `reason` says so.
     bool duration(const std::string& path, double& seconds, std::string& reason);
 
 private:
@@ -75,7 +76,11 @@ private:
     unsigned nextEffectId_ = 1;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
-    std::map<std::string, double> lengths_;
+    struct Length {
+        double seconds = 0;
+        std::string cutShort;  // SoundDuration.h
+    };
+    std::map<std::string, Length> lengths_;
     std::vector<AudioEvent> log_;
 };
 

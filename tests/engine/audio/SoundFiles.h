@@ -15,8 +15,10 @@ inline void put16le(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
+// Byte by byte: a range insert into an empty vector makes g++ 12 at -O3 warn
+// of an overflow that cannot happen.
 inline void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // PCM WAV with an odd-sized chunk before the data, as some editors write.
@@ -61,18 +63,23 @@ inline constexpr int kMpeg1FrameBytes = 417;
 
 // An ID3v2 tag of `size` payload bytes.
 inline void appendId3(std::vector<std::uint8_t>& out, std::uint32_t size) {
-    out.insert(out.end(), {'I', 'D', '3', 4, 0, 0});
+    putTag(out, "ID3\x04");
+    put16le(out, 0);  // revision 0, no flags
     for (int s : {21, 14, 7, 0}) out.push_back(static_cast<std::uint8_t>(size >> s & 0x7f));
     out.resize(out.size() + size, 0);
 }
 
-// A Xing "Info" frame with a LAME tag recording encoder delay and padding.
-inline void appendInfoFrame(std::vector<std::uint8_t>& out, int delay, int padding) {
+// A Xing "Info" frame counting `frames` frames after it, with a LAME tag
+// recording encoder delay and padding.
+inline void appendInfoFrame(std::vector<std::uint8_t>& out, int delay, int padding,
+                            std::uint32_t frames = 0) {
     std::vector<std::uint8_t> frame(kMpeg1FrameBytes, 0);
     std::memcpy(frame.data(), kMpeg1Header, 4);
     const std::size_t xing = 4 + 32;
     std::memcpy(frame.data() + xing, "Info", 4);
     frame[xing + 7] = 0x0f;  // frames, bytes, seek table, quality
+    for (int k = 0; k < 4; ++k)
+        frame[xing + 8 + k] = static_cast<std::uint8_t>(frames >> (24 - 8 * k));
     const std::size_t lame = xing + 8 + 4 + 4 + 100 + 4;
     std::memcpy(frame.data() + lame, "LAME3.100", 9);
     frame[lame + 21] = static_cast<std::uint8_t>(delay >> 4);

@@ -115,6 +115,38 @@ TEST_F(AudioEngineTest, AMissingFileIsOneErrorLineAndPlaysNothing) {
     EXPECT_EQ(lines_[2], "AUDIO: cannot open 'Music/bad.mp3': no MP3 frames");
 }
 
+// A child hears what a half-copied file still holds; the log says once
+// which file is cut and how.
+TEST_F(AudioEngineTest, AFileCutShortPlaysWhatIsThereWithOneErrorLine) {
+    std::vector<std::uint8_t> narration = testsound::wav(8000, 1, 8, 1.5);
+    narration.resize(narration.size() - 6000);  // 0.75 s left
+    write("Music/cutNarration.wav", narration);
+    std::vector<std::uint8_t> effect = testsound::mp3(10);
+    effect.resize(effect.size() - 100);  // 9 whole frames, 0.235 s
+    write("Music/cutEffect.mp3", effect);
+
+    audio().preloadBackgroundMusic("Music/cutNarration.wav");
+    audio().playBackgroundMusic("Music/cutNarration.wav", false);
+    const unsigned id = audio().playEffect("Music/cutEffect.mp3");
+    audio().playEffect("Music/cutEffect.mp3");
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio().isEffectPlaying(id));
+    run(0.2);
+    EXPECT_TRUE(audio().isEffectPlaying(id));
+    run(0.1);
+    EXPECT_FALSE(audio().isEffectPlaying(id));
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    run(0.5);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[0],
+              "AUDIO: 'Music/cutNarration.wav' is cut short: its WAV data chunk promises 12000 "
+              "bytes, the file holds 6000; playing what is there");
+    EXPECT_EQ(lines_[1],
+              "AUDIO: 'Music/cutEffect.mp3' is cut short: its last MP3 frame lacks 100 bytes; "
+              "playing what is there");
+}
+
 TEST_F(AudioEngineTest, EffectsPlayOncePauseAndStopTogether) {
     const unsigned a = audio().playEffect("Music/click.wav");
     const unsigned b = audio().playEffect("Music/narration.wav");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -21,10 +22,6 @@ double lengthOf(const std::vector<std::uint8_t>& bytes) {
 TEST(SoundDuration, WavIsDataSizeOverByteRate) {
     EXPECT_DOUBLE_EQ(lengthOf(wav(8000, 1, 8, 1.5)), 1.5);
     EXPECT_DOUBLE_EQ(lengthOf(wav(44100, 2, 16, 0.25)), 0.25);
-    // A writer that left the data size open: the end of the file decides.
-    std::vector<std::uint8_t> open = wav(8000, 1, 8, 2.0);
-    std::memset(open.data() + open.size() - 16000 - 4, 0xff, 4);
-    EXPECT_DOUBLE_EQ(lengthOf(open), 2.0);
 }
 
 TEST(SoundDuration, Mp3CountsFramesOfEachVersion) {
@@ -61,12 +58,57 @@ TEST(SoundDuration, ARealLameFileIsExactlyAsLongAsItsSource) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
     ASSERT_FALSE(bytes.empty());
     EXPECT_NEAR(lengthOf(bytes), 0.3, 1e-9);
+    // Its first half: the Info frame still counts all 13.
+    double seconds = 0;
+    std::string error, cutShort;
+    const std::vector<std::uint8_t> half(bytes.begin(), bytes.begin() + bytes.size() / 2);
+    EXPECT_TRUE(soundDuration(half, seconds, error, &cutShort)) << error;
+    EXPECT_EQ(cutShort.rfind("cut short: its Info frame counts 13 MP3 frames", 0), 0u) << cutShort;
 }
 
-TEST(SoundDuration, CutOffLastFrameIsNotCounted) {
-    std::vector<std::uint8_t> file = mp3(10);
-    file.resize(file.size() - 100);
-    EXPECT_DOUBLE_EQ(lengthOf(file), 9 * 1152 / 44100.0);
+// A copy cut short still plays what it holds; the reader says what is
+// missing wherever the headers promised more, and nothing for whole files.
+TEST(SoundDuration, ACutFileHasTheLengthOfWhatIsLeftAndSaysWhatIsMissing) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        double seconds;
+        const char* cutShort;  // "" for a whole file
+    };
+    const double frame = 1152 / 44100.0;
+    auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    std::vector<std::uint8_t> counted;
+    appendInfoFrame(counted, 0, 0, 40);
+    appendFrames(counted, kMpeg1Header, kMpeg1FrameBytes, 40);
+    std::vector<std::uint8_t> tagged = mp3(10);
+    tagged.insert(tagged.end(), {'T', 'A', 'G'});
+    tagged.resize(tagged.size() + 125, 0);
+    std::vector<std::uint8_t> open = wav(8000, 1, 8, 2.0);
+    std::memset(open.data() + open.size() - 16000 - 4, 0xff, 4);
+    const Case cases[] = {
+        {"whole MP3 with an ID3v1 tag", tagged, 10 * frame, ""},
+        {"MP3 cut inside its last frame", cut(mp3(10), 10 * kMpeg1FrameBytes - 100), 9 * frame,
+         "cut short: its last MP3 frame lacks 100 bytes"},
+        {"MP3 cut inside a header", cut(mp3(10), 9 * kMpeg1FrameBytes + 2), 9 * frame,
+         "cut short: its last MP3 frame lacks 2 bytes"},
+        {"whole MP3 with an Info frame", counted, 40 * frame, ""},
+        {"MP3 with an Info frame, cut between frames", cut(counted, 21 * kMpeg1FrameBytes),
+         20 * frame, "cut short: its Info frame counts 40 MP3 frames, the file holds 20"},
+        {"whole WAV", wav(8000, 1, 8, 1.5), 1.5, ""},
+        {"WAV cut in its data", cut(wav(8000, 1, 8, 1.5), 56 + 6000), 0.75,
+         "cut short: its WAV data chunk promises 12000 bytes, the file holds 6000"},
+        {"WAV of a streaming writer", open, 2.0, ""},
+    };
+    for (const Case& c : cases) {
+        double seconds = -1;
+        std::string error, cutShort;
+        EXPECT_TRUE(soundDuration(c.bytes, seconds, error, &cutShort)) << c.what << ": " << error;
+        EXPECT_NEAR(seconds, c.seconds, 1e-12) << c.what;
+        EXPECT_EQ(cutShort, c.cutShort) << c.what;
+    }
 }
 
 TEST(SoundDuration, NonSoundIsAnError) {
