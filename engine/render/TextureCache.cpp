@@ -6,6 +6,20 @@
 
 namespace engine {
 
+namespace {
+
+// The file to put right when a search path supplied it in place of the
+// root's ("ipadHD/comFiles/quanBg.png" for "comFiles/quanBg.png"), else "".
+std::string searchPathFile(const std::string& name) {
+    const FileUtils& files = FileUtils::instance();
+    const std::string full = files.fullPath(name);
+    const std::string root = files.resourceRoot().empty() ? "" : files.resourceRoot() + "/";
+    const std::string relative = full.starts_with(root) ? full.substr(root.size()) : full;
+    return full.empty() || relative == FileUtils::normalize(name) ? "" : relative;
+}
+
+}  // namespace
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -24,6 +38,9 @@ Texture* TextureCache::load(const std::string& path, std::string& fault, bool& f
         fault = FileUtils::faultOf(fault);
     } else if (decodeImage(bytes, image, fault)) {
         return addImage(std::move(image), path);
+    }
+    if (const std::string file = searchPathFile(path); !file.empty()) {
+        fault = "'" + file + "': " + fault;
     }
     failedPaths_[path] = fault;
     firstFailure = reportedFailures_.insert(path).second;

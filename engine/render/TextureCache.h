@@ -16,7 +16,8 @@ public:
 
     // Loads a picture by resource path once (PNG or JPEG, through FileUtils).
     // Null when it cannot be loaded: one error line naming the path and the
-    // fault is written the first time a path fails. A failed path is not
+    // fault is written the first time a path fails (and the file a search
+    // path supplied, when the broken one is that). A failed path is not
     // read again until the cache is emptied (removeAllTextures), so a
     // missing picture on a screen costs one read, not one per sprite.
     Texture* addImage(const std::string& path);

@@ -69,6 +69,22 @@ TEST_F(TextureCacheTest, AFailingPathLogsOneLineNamingItAndReturnsNull) {
     EXPECT_EQ(TextureCache::instance().size(), 0u);
 }
 
+// The iPad's copy is the file to put right, not the phone's beside it.
+TEST_F(TextureCacheTest, ABrokenFileFromASearchPathIsTheOneNamed) {
+    std::vector<std::uint8_t> cut;
+    ASSERT_TRUE(encodePng(testing::gradient(4, 4), cut));
+    resources_.write("Pages/page.png", cut);
+    cut.resize(cut.size() / 2);
+    resources_.write("ipadHD/Pages/page.png", cut);
+    FileUtils::instance().setSearchPaths({"ipadHD"});
+    EXPECT_EQ(TextureCache::instance().addImage("Pages/page.png"), nullptr);
+    FileUtils::instance().setSearchPaths({});
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(
+        errors_[0].rfind("TEXTURE: cannot load 'Pages/page.png': 'ipadHD/Pages/page.png': ", 0), 0u)
+        << errors_[0];
+}
+
 // Each lookup of a name and each read, through the file source.
 class CountingFiles {
 public:
