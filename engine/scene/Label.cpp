@@ -78,11 +78,13 @@ bool mayBreakBetween(char32_t before, char32_t after) {
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      Size dimensions, TextHAlignment alignment) {
-    return createNode<Label>(text, fontName, fontSize, dimensions, alignment);
+    return createInitialised<Label>([&](Label& label) {
+        return label.initWithText(text, fontName, fontSize, dimensions, alignment);
+    });
 }
 
-bool Label::init(const std::string& text, const std::string& fontName, float fontSize,
-                 Size dimensions, TextHAlignment alignment) {
+bool Label::initWithText(const std::string& text, const std::string& fontName, float fontSize,
+                         Size dimensions, TextHAlignment alignment) {
     if (!Node::init()) return false;
     fontName_ = fontName;
     fontSize_ = std::max(0.0f, fontSize);

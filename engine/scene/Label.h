@@ -24,8 +24,8 @@ class Label : public Node {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
                          Size dimensions = {}, TextHAlignment alignment = TextHAlignment::Left);
-    bool init(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-              TextHAlignment alignment);
+    bool initWithText(const std::string& text, const std::string& fontName, float fontSize,
+                      Size dimensions, TextHAlignment alignment);
 
     const char* describe() const override { return "Label"; }
     std::string text() const override { return text_; }

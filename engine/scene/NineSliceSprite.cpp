@@ -27,14 +27,16 @@ Cuts cut(float sourceLength, float capStart, float capLength, float length) {
 }  // namespace
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file) {
-    return createNode<NineSliceSprite>(file, nullptr);
+    return createInitialised<NineSliceSprite>(
+        [&](NineSliceSprite& sprite) { return sprite.initWithFile(file, nullptr); });
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& capInsets) {
-    return createNode<NineSliceSprite>(file, &capInsets);
+    return createInitialised<NineSliceSprite>(
+        [&](NineSliceSprite& sprite) { return sprite.initWithFile(file, &capInsets); });
 }
 
-bool NineSliceSprite::init(const std::string& file, const Rect* capInsets) {
+bool NineSliceSprite::initWithFile(const std::string& file, const Rect* capInsets) {
     if (!Node::init()) return false;
     file_ = file;
     texture_ = TextureCache::instance().addImage(file);

@@ -21,7 +21,7 @@ public:
     // (the texture cache has logged why) that still reports `file`.
     static NineSliceSprite* create(const std::string& file);
     static NineSliceSprite* create(const std::string& file, const Rect& capInsets);
-    bool init(const std::string& file, const Rect* capInsets);
+    bool initWithFile(const std::string& file, const Rect* capInsets);
 
     const char* describe() const override { return "NineSliceSprite"; }
     std::string picture() const override { return file_; }

@@ -9,10 +9,11 @@
 namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) {
-    return createNode<RenderTexture>(width, height);
+    return createInitialised<RenderTexture>(
+        [&](RenderTexture& texture) { return texture.initWithSize(width, height); });
 }
 
-bool RenderTexture::init(int width, int height) {
+bool RenderTexture::initWithSize(int width, int height) {
     if (!Node::init()) return false;
     if (width <= 0 || height <= 0 || std::int64_t{width} * height > kMaxImageTexels) {
         log::error("RENDER", "cannot make a " + std::to_string(width) + " x " +

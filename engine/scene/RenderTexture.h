@@ -19,7 +19,7 @@ public:
     // Null when a side is not positive or the surface would exceed the
     // picture size limit.
     static RenderTexture* create(int width, int height);
-    bool init(int width, int height);
+    bool initWithSize(int width, int height);
 
     const char* describe() const override { return "RenderTexture"; }
 

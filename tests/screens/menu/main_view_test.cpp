@@ -120,10 +120,14 @@ TEST_P(MenuMusic, FollowsTheSwitchAndWhatPlays) {
 
     std::vector<std::string> calls;
     for (const engine::AudioEvent& event : engine::headless::simulatedAudio().log()) {
+        // Appended piece by piece: " " + text makes g++ 12 at -O3 warn of an
+        // overlapping copy that cannot happen.
         std::string call = event.call;
-        if (!event.path.empty() && event.call != "pauseBackgroundMusic") call += " " + event.path;
-        if (event.loop) call += " loop";
-        if (event.call == "setBackgroundMusicVolume") call += " " + std::to_string(event.volume);
+        if (!event.path.empty() && event.call != "pauseBackgroundMusic")
+            call.append(" ").append(event.path);
+        if (event.loop) call.append(" loop");
+        if (event.call == "setBackgroundMusicVolume")
+            call.append(" ").append(std::to_string(event.volume));
         calls.push_back(call);
     }
     EXPECT_EQ(calls, c.calls);
