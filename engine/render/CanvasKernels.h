@@ -36,31 +36,66 @@ struct PixelBox {
 };
 
 // Fixed-point map from a surface pixel's centre to the sampled space:
-// s(i, j) = s0 + i * si + j * sj.
+// s(i, j) = s0 + i * si + j * sj. Offsets and coefficients stay within 2^56
+// (2^40 units), so a pixel's own sample point always fits 64 bits, though a
+// row's or column's term on its own may not.
 struct FixedMap {
     std::int64_t x0, xi, xj, y0, yi, yj;
 };
 
-inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
-    const std::int64_t q = a / b;
+// s0 + i * di + j * dj for a pixel whose sample point is known to fit 64
+// bits: the terms wrap harmlessly in unsigned arithmetic.
+inline std::int64_t samplePoint(std::int64_t s0, std::int64_t di, std::int64_t dj, int i, int j) {
+    return std::int64_t(std::uint64_t(s0) + std::uint64_t(di) * std::uint64_t(std::int64_t{i}) +
+                        std::uint64_t(dj) * std::uint64_t(std::int64_t{j}));
+}
+
+// Spans of rows far outside the sampled space are solved in 128 bits.
+__extension__ using Wide = __int128;
+
+template <class Int>
+inline Int floorDiv(Int a, std::int64_t b) {  // b > 0
+    const Int q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// The integers i with lo <= s + i * d < hi, as [first, last).
-inline void solveSpan(std::int64_t s, std::int64_t d, std::int64_t lo, std::int64_t hi,
-                      std::int64_t& first, std::int64_t& last) {
+// The integers i with lo <= s + i * d < hi, as [first, last). Int is 64 bits
+// when |s| < 2^62, so no sum below leaves it (lo, hi and d are within 2^56).
+template <class Int>
+inline void solveSpan(Int s, std::int64_t d, std::int64_t lo, std::int64_t hi, Int& first,
+                      Int& last) {
     if (d == 0) {
         const bool inside = s >= lo && s < hi;
         first = inside ? INT32_MIN : 0;
         last = inside ? INT32_MAX : 0;
     } else if (d > 0) {
-        first = floorDiv(lo - s + d - 1, d);
-        last = floorDiv(hi - s + d - 1, d);
+        first = floorDiv<Int>(lo - s + d - 1, d);
+        last = floorDiv<Int>(hi - s + d - 1, d);
     } else {
         const std::int64_t e = -d;
-        first = floorDiv(s - hi, e) + 1;
-        last = floorDiv(s - lo, e) + 1;
+        first = floorDiv<Int>(s - hi, e) + 1;
+        last = floorDiv<Int>(s - lo, e) + 1;
     }
+}
+
+// The columns [first, last) of a row at s + i * d that lie in [lo, hi),
+// within [x0, x1); the row's start s = s0 + j * dj.
+inline void axisSpan(std::int64_t s0, std::int64_t dj, int j, std::int64_t d, std::int64_t lo,
+                     std::int64_t hi, int x0, int x1, int& first, int& last) {
+    constexpr std::int64_t kNear = std::int64_t{1} << 62;
+    std::int64_t s;
+    if (!__builtin_mul_overflow(dj, std::int64_t{j}, &s) && !__builtin_add_overflow(s, s0, &s) &&
+        s > -kNear && s < kNear) {
+        std::int64_t a, b;
+        solveSpan<std::int64_t>(s, d, lo, hi, a, b);
+        first = int(std::clamp<std::int64_t>(a, x0, x1));
+        last = int(std::clamp<std::int64_t>(b, x0, x1));
+        return;
+    }
+    Wide a, b;
+    solveSpan<Wide>(Wide{s0} + Wide{dj} * j, d, lo, hi, a, b);
+    first = int(std::clamp<Wide>(a, x0, x1));
+    last = int(std::clamp<Wide>(b, x0, x1));
 }
 
 // The columns [first, last) of row j whose centres map inside [lo, hi)^2.
@@ -69,11 +104,11 @@ struct SampleBounds {
 };
 inline bool rowSpan(const FixedMap& m, int j, const PixelBox& box, const SampleBounds& b,
                     int& first, int& last) {
-    std::int64_t ax, bx, ay, by;
-    solveSpan(m.x0 + j * m.xj, m.xi, b.loX, b.hiX, ax, bx);
-    solveSpan(m.y0 + j * m.yj, m.yi, b.loY, b.hiY, ay, by);
-    first = static_cast<int>(std::max<std::int64_t>({ax, ay, box.x0}));
-    last = static_cast<int>(std::min<std::int64_t>({bx, by, box.x1}));
+    int ax, bx, ay, by;
+    axisSpan(m.x0, m.xj, j, m.xi, b.loX, b.hiX, box.x0, box.x1, ax, bx);
+    axisSpan(m.y0, m.yj, j, m.yi, b.loY, b.hiY, box.x0, box.x1, ay, by);
+    first = std::max(ax, ay);
+    last = std::min(bx, by);
     return first < last;
 }
 
@@ -274,8 +309,8 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
-        std::int64_t px = m.x0 + j * m.xj + first * m.xi - kHalf;
-        std::int64_t py = m.y0 + j * m.yj + first * m.yi - kHalf;
+        std::int64_t px = samplePoint(m.x0, m.xi, m.xj, first, j) - kHalf;
+        std::int64_t py = samplePoint(m.y0, m.yi, m.yj, first, j) - kHalf;
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
         for (int i = first; i < last; ++i, px += m.xi, py += m.yi, d += 4) {
             const int ix = static_cast<int>(px >> kFracBits);
