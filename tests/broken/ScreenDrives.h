@@ -10,7 +10,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "screens/menu/StyleTable.h"
 #include "screens/puzzle/PinziScene.h"
+#include "screens/puzzle/PuzzleTables.h"
 #include "screens/results/ScoreView.h"
 #include "screens/tracing/CharacterTable.h"
 
@@ -30,6 +32,8 @@ enum class Screen {
     TracingRun,         // all 20 characters, each traced a little further, to the score
     LessonsToTheEnd,    // every lesson's narration played to its prompt
     CalligraphyStyles,  // each of the other five styles opened, started and left
+    IPadMainMenu,       // the main menu and the tracing sheet as the iPad shows them,
+    IPadTracing,        // with its own pictures first
 };
 
 inline const char* screenName(Screen screen) {
@@ -60,13 +64,24 @@ inline const char* screenName(Screen screen) {
             return "LessonsToTheEnd";
         case Screen::CalligraphyStyles:
             return "CalligraphyStyles";
+        case Screen::IPadMainMenu:
+            return "IPadMainMenu";
+        case Screen::IPadTracing:
+            return "IPadTracing";
     }
     return "?";
 }
 
 inline engine::DeviceProfile profileFor(Screen screen) {
-    return screen == Screen::Splash ? engine::DeviceProfile::Android
-                                    : engine::DeviceProfile::iPhone;
+    switch (screen) {
+        case Screen::Splash:
+            return engine::DeviceProfile::Android;
+        case Screen::IPadMainMenu:
+        case Screen::IPadTracing:
+            return engine::DeviceProfile::iPad;
+        default:
+            return engine::DeviceProfile::iPhone;
+    }
 }
 
 // Where the main menu's buttons and the overlays' buttons sit, found by
@@ -123,6 +138,27 @@ inline void showScore(engine::headless::HeadlessHost& host, bool success) {
     host.step();
 }
 
+// The puzzle in one style (a row of kStyleTable): both levels, every
+// character shown in turn with its first two pieces taken, so every picture
+// of the style's folder is loaded.
+inline void walkThroughPuzzleStyle(engine::headless::HeadlessHost& host,
+                                   const StyleIdentity& style) {
+    host.step(2);
+    tapPicture(host, "comFiles/jianghuUp.png");
+    tapPicture(host, "comFiles/cancleUp.png");
+    tapPicture(host, std::string(style.buttonUp));
+    for (const char* level : {"PinziGame/rongyiUp.png", "PinziGame/nanduUp.png"}) {
+        tapPicture(host, level);
+        for (int character = 0; character < kPuzzleCharacters; ++character) {
+            for (int piece = 1; piece <= 2; ++piece) {
+                host.tapNode(host.findByTag(PinziScene::kPieceButtonTag + piece));
+                host.step(5);
+            }
+            if (character + 1 < kPuzzleCharacters) tapPicture(host, "PinziGame/nextUp.png");
+        }
+    }
+}
+
 // Walks there from the main menu (or the splash); the caller then runs the
 // screen on.
 inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
@@ -130,6 +166,7 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
     switch (screen) {
         case Screen::Splash:
         case Screen::MainMenu:
+        case Screen::IPadMainMenu:
             return;
         case Screen::About:
             tapPicture(host, "comFiles/aboutUp.png");
@@ -138,13 +175,14 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
             tapPicture(host, "comFiles/xieziUp.png");
             return;
         case Screen::Tracing:
+        case Screen::IPadTracing:
         case Screen::Calligraphy:
             tapPicture(host, "comFiles/xieziUp.png");
             tapPicture(host,
-                       screen == Screen::Tracing ? "comFiles/xsUp.png" : "comFiles/yzqUp.png");
+                       screen == Screen::Calligraphy ? "comFiles/yzqUp.png" : "comFiles/xsUp.png");
             tapPicture(host, "MainGame/start_up.png");
             host.step(150);
-            if (screen == Screen::Tracing) {
+            if (screen != Screen::Calligraphy) {
                 traceCharacter(host, 0, checkpointCountForIndex(0));
             } else {
                 host.drag({{470, 420}, {568, 330}, {660, 250}}, 900);

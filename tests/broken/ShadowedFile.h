@@ -1,11 +1,12 @@
 #pragma once
-// The generated resource tree as it is on disk, except for one file, which is
-// missing or cut short: what a half-finished copy onto a device leaves. The
-// tree itself is never touched; the engine reads through this source.
+// The generated resource tree as it is on disk, except for one file (or one
+// folder's files), missing or cut short: what a half-finished copy onto a
+// device leaves. The tree itself is never touched; the engine reads through
+// this source.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,22 @@ inline const char* faultName(Fault fault) {
     return fault == Fault::Removed ? "removed" : "truncated";
 }
 
-// `name` is a resource name ("MainGame/fire.png"); every other file reads
-// from the root as usual. A truncated file keeps its first half. `reads`,
-// when given, collects the name of every file the game opened.
-inline engine::FileSource shadowing(const std::string& name, Fault fault,
-                                    std::set<std::string>* reads = nullptr) {
+// `isBroken` picks the broken files by resource name ("MainGame/fire.png",
+// "ipadHD/comFiles/quanBg.png"); every other file reads from the root as
+// usual. A truncated file keeps its first half.
+inline engine::FileSource shadowing(std::function<bool(const std::string& name)> isBroken,
+                                    Fault fault) {
     const std::string root = std::string(BIMO_RESOURCE_DIR) + "/";
     auto nameOf = [root](const std::string& path) {
         return path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
     };
     engine::FileSource source;
     source.isFile = [=](const std::string& path) {
-        if (fault == Fault::Removed && nameOf(path) == name) return false;
+        if (fault == Fault::Removed && isBroken(nameOf(path))) return false;
         return std::filesystem::is_regular_file(path);
     };
     source.read = [=](const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                       std::string& error) {
-        if (reads) reads->insert(nameOf(path));
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             error = "cannot open";
@@ -49,7 +49,7 @@ inline engine::FileSource shadowing(const std::string& name, Fault fault,
             error = "too large";
             return false;
         }
-        if (fault == Fault::Truncated && nameOf(path) == name) out.resize(out.size() / 2);
+        if (fault == Fault::Truncated && isBroken(nameOf(path))) out.resize(out.size() / 2);
         return true;
     };
     return source;
