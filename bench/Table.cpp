@@ -47,6 +47,11 @@ std::string number(double v, int decimals = 3) {
 }
 
 void printRow(const Row& row) {
+    if (!row.measured()) {
+        std::printf("%-9s %-52s %-9s not measured: %s\n", row.section.c_str(), row.what.c_str(),
+                    row.size.c_str(), row.notMeasured.c_str());
+        return;
+    }
     const int decimals = row.unit == "ms" ? 3 : row.unit == "MB" ? 1 : 0;
     const int targetDecimals = row.target == std::floor(row.target) ? 0 : 1;
     const std::string target = row.targetOnRatio
@@ -65,13 +70,14 @@ void printRow(const Row& row) {
 void printTable(const std::vector<Row>& rows, const std::string& heading) {
     std::printf("%s\n", heading.c_str());
     std::printf("%-9s %-52s %-9s %7s %7s %9s %9s %-9s %-13s %8s %6s %6s  %s\n", "section", "case",
-                "size", "update", "draw", "median", "p90", "unit", "target", "pixman", "ratio", "n",
+                "size", "update", "draw", "median", "p90", "unit", "target", "ref", "ratio", "n",
                 "verdict");
     const Row* worst = nullptr;
-    int missed = 0;
+    int missed = 0, unmeasured = 0;
     for (const Row& row : rows) {
         printRow(row);
-        missed += !row.met();
+        unmeasured += !row.measured();
+        missed += row.measured() && !row.met();
         if (row.section == "frame" && (!worst || row.value > worst->value)) worst = &row;
     }
     if (worst) {
@@ -79,7 +85,9 @@ void printTable(const std::vector<Row>& rows, const std::string& heading) {
         last.section = "worst";
         printRow(last);
     }
-    std::printf("%d of %zu targets missed\n", missed, rows.size());
+    std::printf("%d of %zu targets missed", missed, rows.size());
+    if (unmeasured) std::printf(", %d not measured", unmeasured);
+    std::printf("\n");
 }
 
 }  // namespace bench

@@ -1,18 +1,22 @@
 // The game's performance in one table: the frame cost of every screen and
 // transition at both design sizes, the finger work of the writing screens
 // and the puzzle, start-up and screen construction, peak memory over a full
-// playthrough with the texture cache after each scene change, and the
-// compositor against pixman. Run on one core (scripts/bench.sh pins it).
+// playthrough with the texture cache after each scene change, the
+// compositor against pixman, and the writing frame of the web build against
+// the native one (from --web-frames=<file>, which bench/web/web_bench.mjs
+// writes). Run on one core (scripts/bench.sh pins it).
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/Playthrough.h"
 #include "bench/Reference.h"
 #include "bench/ScreenBench.h"
 #include "bench/StartUp.h"
+#include "bench/WebFrames.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -47,9 +51,19 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
-    // Naming sections ("memory", "start-up", "screens", "pixman") runs only
-    // those, for profiling one of them.
-    const std::set<std::string> chosen(argv + 1, argv + argc);
+    // Naming sections ("memory", "start-up", "screens", "pixman", "web") runs
+    // only those, for profiling one of them.
+    constexpr std::string_view kWebFlag = "--web-frames=";
+    std::set<std::string> chosen;
+    std::string webFrames;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(kWebFlag, 0) == 0) {
+            webFrames = argument.substr(kWebFlag.size());
+        } else {
+            chosen.insert(argument);
+        }
+    }
     auto runs = [&](const char* section) { return chosen.empty() || chosen.count(section); };
     constexpr engine::DeviceProfile kProfiles[] = {engine::DeviceProfile::Android,
                                                    engine::DeviceProfile::iPad};
@@ -68,11 +82,22 @@ int main(int argc, char** argv) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchScreens(profile, rows);
     }
     if (runs("pixman")) bench::benchReference(rows);
+    bench::WebFrames web;
+    if (!webFrames.empty() && runs("web")) {
+        web = bench::readWebFrames(webFrames);
+        rows.push_back(bench::webRow(web, rows));
+    }
     bench::printTable(rows,
                       "Bimo performance (release build; times in ms are medians over many "
                       "frames or runs; memory rows from a playthrough process of their "
                       "own; 1-minute machine load at the start " +
                           loadAtStart + ")");
+    if (!web.present.empty()) {
+        std::printf(
+            "web: %s; the frame put onto the page's canvas, %.3f ms (median), is in the "
+            "web row's draw\n",
+            web.browser.c_str(), bench::median(web.present));
+    }
     for (const std::string& line : errorLines()) std::printf("logged: %s\n", line.c_str());
     return 0;
 }

@@ -49,6 +49,7 @@ void WebInput::send(Phase phase, int id, double cssX, double cssY) {
 void WebInput::flush() {
     Director& director = Director::instance();
     for (const TouchEvent& event : pending_) director.queueTouchEvent(event);
+    queued_ += pending_.size();
     pending_.clear();
 }
 

@@ -5,6 +5,7 @@
 // selects while a child writes.
 #include <emscripten/html5.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "hosts/web/TouchTracker.h"
@@ -22,6 +23,8 @@ public:
     void install();
     // Lifts every finger (the page is hidden and will not see them end).
     void cancelAll();
+    // Touch events handed to the director so far.
+    std::size_t queuedEvents() const { return queued_; }
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -35,6 +38,7 @@ private:
     const WebPlatform& platform_;
     TouchTracker tracker_;
     std::vector<TouchEvent> pending_;
+    std::size_t queued_ = 0;
 };
 
 }  // namespace engine::web

@@ -7,9 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 resources=${BIMO_RESOURCES:-build/resources}
-cmake_dir=build/web-cmake
-out=build/web
-fonts=build/web-fonts
+# BIMO_WEB_OUT puts a second page beside the usual one (its build and fonts
+# beside it too), for work on the host that must not disturb build/web.
+out=${BIMO_WEB_OUT:-build/web}
+cmake_dir=$out-cmake
+fonts=$out-fonts
 jobs=${JOBS:-$(nproc)}
 page=hosts/web/page
 python=/usr/bin/python3  # Debian's, which has fontTools

@@ -20,6 +20,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/SceneQuery.h"
+#include "hosts/web/FrameSamples.h"
 #include "hosts/web/ProfileChoice.h"
 #include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebInput.h"
@@ -52,11 +53,36 @@ struct WebHost {
     WebPlatform platform;
     WebInput input;
     FrameCosts costs;
+    // Bench mode only: each frame's parts, timed one by one.
+    bool benchMode = false;
+    FrameSamples samples;
+    std::size_t touchesBefore = 0;
     double lastFrame = 0;
     std::string reply;  // what the last debugging export returned
 };
 
 WebHost* gHost = nullptr;
+
+// As the native benchmark times a frame: the director's step without its
+// drawing, then the drawing, then (the page's own part) the presenting.
+// The director draws and presents in this order anyway, except that the
+// autorelease pool drains before the drawing instead of after it, which
+// changes no pixel.
+void benchFrame(float dt) {
+    Director& director = Director::instance();
+    const double start = emscripten_get_now();
+    director.mainLoop(dt);
+    const double updated = emscripten_get_now();
+    director.drawScene();
+    const double drawn = emscripten_get_now();
+    gHost->platform.present(director.framebuffer().image());
+    const double presented = emscripten_get_now();
+    const std::size_t touches = gHost->input.queuedEvents();
+    gHost->samples.add({updated - start, drawn - updated, presented - drawn,
+                        static_cast<int>(touches - gHost->touchesBefore)});
+    gHost->touchesBefore = touches;
+    gHost->costs.add(presented - start);
+}
 
 void frame() {
     Director& director = Director::instance();
@@ -72,8 +98,13 @@ void frame() {
     if (elapsed < director.getAnimationInterval() * 0.6) return;
     gHost->lastFrame = now;
     if (platform.fitCanvasToPage()) director.setFrameSize(platform.frameSize());
+    const float dt = static_cast<float>(std::min(elapsed, kLongestFrame));
+    if (gHost->benchMode) {
+        benchFrame(dt);
+        return;
+    }
     const double before = emscripten_get_now();
-    director.mainLoop(static_cast<float>(std::min(elapsed, kLongestFrame)));
+    director.mainLoop(dt);
     gHost->costs.add(emscripten_get_now() - before);
 }
 
@@ -157,6 +188,13 @@ EMSCRIPTEN_KEEPALIVE int bimoWebAnimating() {
     return engine::Director::instance().isAnimating() ? 1 : 0;
 }
 
+// Bench mode (?bench): the frames since the last call, as FrameSamples::take
+// gives them; "[]" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* bimoWebTakeFrameSamples() {
+    gHost->reply = gHost->samples.take();
+    return gHost->reply.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int bimoWebProfile() {
     return static_cast<int>(gHost->platform.deviceProfile());
 }
@@ -169,6 +207,7 @@ int main(int argc, char** argv) {
     log::setSink(&web::logToConsole);
     static web::WebHost host(profile);
     gHost = &host;
+    host.benchMode = std::find(arguments.begin(), arguments.end(), "bench=1") != arguments.end();
 
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(web::kResourceRoot);
@@ -179,6 +218,8 @@ int main(int argc, char** argv) {
     Director& director = Director::instance();
     host.platform.fitCanvasToPage();
     director.setPlatform(&host.platform);
+    // Bench frames draw and present themselves, to time each part.
+    if (host.benchMode) director.setDrawsEveryFrame(false);
     host.input.install();
     emscripten_set_visibilitychange_callback(nullptr, false, &web::onVisibility);
 

@@ -8,16 +8,20 @@
   var screenHeight = Math.round(window.screen.height || window.innerHeight);
   var started = performance.now();
 
+  // The module chooses the profile from these (hosts/web/ProfileChoice.h).
+  var args = [
+    'profile=' + (params.get('profile') || ''),
+    'ua=' + navigator.userAgent,
+    'platform=' + (navigator.platform || ''),
+    'touch=' + (navigator.maxTouchPoints || 0),
+    'screen=' + screenWidth + 'x' + screenHeight,
+  ];
+  // ?bench: every frame timed in its parts for bench/web (frameSamples()).
+  if (params.has('bench')) args.push('bench=1');
+
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
-    // The module chooses the profile from these (hosts/web/ProfileChoice.h).
-    arguments: [
-      'profile=' + (params.get('profile') || ''),
-      'ua=' + navigator.userAgent,
-      'platform=' + (navigator.platform || ''),
-      'touch=' + (navigator.maxTouchPoints || 0),
-      'screen=' + screenWidth + 'x' + screenHeight,
-    ],
+    arguments: args,
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
     onFirstFrame: function() {
@@ -64,6 +68,9 @@
     // Mean cost of the frames since the last reset.
     frameMilliseconds: function() { return call('bimoWebFrameMilliseconds', 'number'); },
     resetFrameCosts: function() { call('bimoWebResetFrameCosts', null); },
+    // With ?bench: [[update, draw, present, touches], ...] in ms for each
+    // frame since the last call.
+    frameSamples: function() { return JSON.parse(call('bimoWebTakeFrameSamples', 'string')); },
     audio: function() { return Module.bimoAudioState(); },
     frames: function() { return call('bimoWebFrames', 'number'); },
     animating: function() { return call('bimoWebAnimating', 'number') === 1; },

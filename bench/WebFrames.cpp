@@ -1,0 +1,60 @@
+#include "bench/WebFrames.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace bench {
+namespace {
+
+constexpr const char* kNativeCase = "tracing sheet while writing";
+constexpr const char* kSize = "1136x640";
+
+}  // namespace
+
+WebFrames readWebFrames(const std::string& path) {
+    WebFrames web;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "frame") {
+            double update = 0, draw = 0, present = 0;
+            if (!(words >> update >> draw >> present)) continue;
+            web.times.add(update, draw + present);
+            web.present.push_back(present);
+        } else if (kind == "browser") {
+            web.browser = line.substr(kind.size() + 1);
+        } else if (line.rfind("not measured: ", 0) == 0) {
+            web.notMeasured = line.substr(14);
+        }
+    }
+    if (web.times.empty() && web.notMeasured.empty()) {
+        web.notMeasured = "no frames in " + path;
+    }
+    return web;
+}
+
+Row webRow(const WebFrames& web, const std::vector<Row>& rows) {
+    Row row;
+    if (!web.times.empty()) row = frameRow("web", "", kSize, web.times, kWebRatioTarget);
+    row.section = "web";
+    row.what = "writing screen frame, headless Chromium vs native";
+    row.size = kSize;
+    row.unit = "ms";
+    row.target = kWebRatioTarget;
+    row.targetOnRatio = true;
+    row.notMeasured = web.notMeasured;
+    for (const Row& native : rows) {
+        if (native.section == "frame" && native.what == kNativeCase && native.size == kSize) {
+            row.reference = native.value;
+        }
+    }
+    if (row.notMeasured.empty() && row.reference <= 0) {
+        row.notMeasured = "no native writing frames in this run";
+    }
+    return row;
+}
+
+}  // namespace bench
