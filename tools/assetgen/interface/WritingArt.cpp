@@ -98,30 +98,40 @@ void buttons(const Context& context) {
     toggle("MainGame/unEffect.png", off, true, drawSpeaker);
 }
 
+// The remaining-count badge: a round seal, 80 across, so that even at the top
+// of its 1.3 pulse it keeps clear of the pause button, whose centre is only
+// 95 units right of and 45 above its own.
+void drawCountSeal(cairo_t* cr, int w, int h, int n) {
+    const double cx = w / 2.0 - 1, cy = h / 2.0 - 1, r = w / 2.0 - 3;
+    cairo_arc(cr, cx + 1.5, cy + 2, r, 0, 2 * M_PI);
+    setSource(cr, {0, 0, 0}, 0.2);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    setSource(cr, palette::paper);
+    cairo_fill_preserve(cr);
+    setSource(cr, palette::vermilion);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    setSource(cr, palette::ink);
+    drawTextCentred(cr, Font::Kai, 18, "还剩", cx, cy - 16);
+    // The number and its measure word as one line centred under it.
+    const std::string number = std::to_string(n);
+    const double numberWidth = measureText(cr, Font::SansBold, 30, number).width;
+    const double unit = 16, gap = 2;
+    const double left = cx - (numberWidth + gap + unit) / 2;
+    drawTextCentred(cr, Font::Kai, unit, "个", left + numberWidth + gap + unit / 2, cy + 14);
+    setSource(cr, palette::vermilion);
+    drawTextCentred(cr, Font::SansBold, 30, number, left + numberWidth / 2, cy + 11);
+}
+
 void clockAndCounts(const Context& context) {
     // Its centre stands 46 units above the clock text's baseline corner: small
     // enough not to touch the 30-unit digits.
     savePicture(context, "MainGame/timeSp.png", 52, 52,
                 [](cairo_t* cr, int w, int h) { drawClock(cr, w / 2.0, h / 2.0 + 3, 22); });
     for (int n = 1; n <= 20; ++n) {
-        savePicture(context, "MainGame/number/" + std::to_string(n) + ".png", 180, 70,
-                    [n](cairo_t* cr, int w, int h) {
-                        roundedRectangle(cr, 4, 6, w - 8, h - 10, 18);
-                        setSource(cr, {0, 0, 0}, 0.2);
-                        cairo_fill(cr);
-                        roundedRectangle(cr, 2, 2, w - 8, h - 10, 18);
-                        setSource(cr, palette::paper);
-                        cairo_fill_preserve(cr);
-                        setSource(cr, palette::vermilion);
-                        cairo_set_line_width(cr, 3);
-                        cairo_stroke(cr);
-                        setSource(cr, palette::ink);
-                        drawTextCentred(cr, Font::Kai, 28, "还剩", 42, h / 2.0 - 3);
-                        drawTextCentred(cr, Font::Kai, 28, "个", w - 30, h / 2.0 - 3);
-                        setSource(cr, palette::vermilion);
-                        drawTextCentred(cr, Font::SansBold, 40, std::to_string(n), w / 2.0 + 12,
-                                        h / 2.0 - 3);
-                    });
+        savePicture(context, "MainGame/number/" + std::to_string(n) + ".png", 80, 80,
+                    [n](cairo_t* cr, int w, int h) { drawCountSeal(cr, w, h, n); });
     }
 }
 
