@@ -54,8 +54,9 @@ soak: deps resources $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS) --target test_soak
 	BIMO_SOAK_SECONDS=1800 $(TESTBUILD)/tests/test_soak
 
+# The table, with the web row timed on the page that `make web` builds.
 bench: release
-	@scripts/bench.sh $(RELEASE)
+	@JOBS=$(JOBS) scripts/bench.sh $(RELEASE)
 
 clean:
 	rm -rf build

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
 # Runs the game's benchmark of a release build on one core; it prints one
-# table (see bench/bench_game.cpp).
+# table (see bench/bench_game.cpp). First the web build is brought up to date
+# and its writing frame timed in headless Chromium on the same core
+# (bench/web), for the table's web row; when the page or the browser cannot
+# be had, that row says why and the benchmark goes on.
+#
+# Usage: scripts/bench.sh [build dir] [section...]
+#   BIMO_WEB_OUT: the page to build and time (default build/web).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build/release}
+shift || true
 bench="$build/bench/bench_game"
 [ -x "$bench" ] || { echo "bench: $bench is not built" >&2; exit 1; }
-taskset -c 0 "$bench"
+
+site=${BIMO_WEB_OUT:-build/web}
+web_frames="$build/bench/web_frames.txt"
+web_log="$build/bench/web.log"
+rm -f "$web_frames"
+if ! command -v emcmake >/dev/null; then
+  echo "not measured: no emscripten to build the page" >"$web_frames"
+elif ! BIMO_WEB_OUT="$site" hosts/web/build_web.sh >"$web_log" 2>&1; then
+  echo "not measured: the web build failed (see $web_log)" >"$web_frames"
+elif ! taskset -c 0 node bench/web/web_bench.mjs "$site" "$web_frames" >>"$web_log" 2>&1 ||
+     [ ! -s "$web_frames" ]; then
+  echo "not measured: the browser run failed (see $web_log)" >"$web_frames"
+fi
+
+taskset -c 0 "$bench" --web-frames="$web_frames" "$@"
