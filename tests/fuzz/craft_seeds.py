@@ -85,6 +85,10 @@ put("atlas", "outside.plist", atlas([("a.png", "{{3,3},{900,900}}", "true", "{4,
 put("atlas", "huge_source.plist", atlas([("1.png", "{{0,0},{4,4}}", "false",
                                           "{2000000000,2000000000}")]))
 put("atlas", "nan.plist", atlas([("a.png", "{{nan,inf},{1e30,-0}}", "true", "{nan,nan}")]))
+# A frame wider than int spans on the 4 x 4 picture once hung the compositor;
+# frames must lie inside their texture.
+put("atlas", "frame_beyond_texture.plist",
+    atlas([("a.png", "{{0,0},{100000000,100000000}}", "false", "{100000000,100000000}")]))
 
 
 def particle(entries):
@@ -129,6 +133,14 @@ put("tmx", "zlib_bomb.tmx", tmx(layer(base64.b64encode(zlib.compress(bytes(16 <<
                                       "base64", "zlib")))
 put("tmx", "huge_layer.tmx", tmx(layer("1", w=100000, h=100000), w=100000, h=100000))
 put("tmx", "deep_groups.tmx", tmx('<group>' * 3000 + '</group>' * 3000))
+# A stray tile id under the id cap gave a collection tileset four million
+# slots (80 MB once drawn); a tileset holds at most 65,536 tiles.
+put("tmx", "collection_stray_id.tmx", tmx(layer("1,1,1,1")).replace(
+    '<tileset firstgid="1" name="t" tilewidth="2" tileheight="2" tilecount="4" columns="2">'
+    '<image source="t.png" width="4" height="4"/></tileset>',
+    '<tileset firstgid="1" name="c" tilewidth="2" tileheight="2" tilecount="2" columns="0">'
+    '<tile id="0"><image source="a.png" width="2" height="2"/></tile><tile id="4000000">'
+    '<image source="b.png" width="2" height="2"/></tile></tileset>'))
 put("tmx", "external_loop.tmx", tmx(layer("1,2,3,4")).replace(
     '<tileset firstgid="1"', '<tileset firstgid="5" source="t.tsx"/><tileset firstgid="1"'))
 
@@ -140,6 +152,10 @@ put("tsx", "zero_tile.tsx", '<tileset name="s" tilewidth="0" tileheight="0" tile
 put("tsx", "huge_count.tsx", '<tileset name="s" tilewidth="1" tileheight="1" tilecount="2000000000" '
     'columns="2000000000" spacing="-7" margin="-3"><image source="s.png" width="2000000000" '
     'height="2000000000"/></tileset>')
+put("tsx", "collection_stray_id.tsx", '<tileset name="c" tilewidth="2" tileheight="2" '
+    'tilecount="6" columns="0">' + "".join(
+        f'<tile id="{i}"><image source="a.png" width="2" height="2"/></tile>'
+        for i in (0, 1, 2, 3, 4, 4000000)) + '</tileset>')
 put("tsx", "collection.tsx", '<tileset name="c" tilewidth="4" tileheight="4" tilecount="2" '
     'columns="0"><tile id="1"><image source="a.png" width="4" height="4"/></tile>'
     '<tile id="4000000000" x="-1" y="2" width="99" height="99"><image source="b.png"/></tile></tileset>')

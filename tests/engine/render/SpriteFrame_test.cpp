@@ -143,6 +143,55 @@ TEST_P(SpriteFrameTest, RotatedFrameIsDrawnUpright) {
 
 INSTANTIATE_TEST_SUITE_P(AtlasFormats, SpriteFrameTest, ::testing::Values(kFormat2, kFormat3));
 
+// A frame must lie inside its 4 x 3 texture (a turned one on its side) and
+// keep a picture's size: the others are dropped with a warning, and the
+// atlas keeps its good frames.
+TEST(SpriteFrameCacheTest, FramesOutsideTheirTextureAreDropped) {
+    struct Case {
+        const char* rect;
+        bool rotated;
+        const char* sourceSize;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"{{0,0},{4,3}}", false, "{4,3}", true},
+        {"{{2,0},{3,2}}", true, "{3,2}", true},
+        {"{{0,0},{100000000,100000000}}", false, "{100000000,100000000}", false},
+        {"{{0,0},{5,3}}", false, "{5,3}", false},
+        {"{{2,0},{2,3}}", true, "{2,3}", false},
+        {"{{-1,0},{2,2}}", false, "{2,2}", false},
+        {"{{0,0},{2,-2}}", false, "{2,2}", false},
+        {"{{0,0},{2,2}}", false, "{20000,2}", false},
+    };
+    testing::TempResources resources;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(atlasPicture(), png));
+    resources.write("Atlas/sheet.png", png);
+    for (const Case& c : cases) {
+        resources.write("Atlas/sheet.plist",
+                        std::string(R"(<plist version="1.0"><dict><key>frames</key><dict>)") +
+                            "<key>f.png</key><dict><key>frame</key><string>" + c.rect +
+                            "</string><key>rotated</key><" + (c.rotated ? "true" : "false") +
+                            "/><key>sourceSize</key><string>" + c.sourceSize +
+                            "</string></dict><key>good.png</key><dict><key>frame</key>"
+                            "<string>{{0,0},{1,1}}</string></dict></dict></dict></plist>");
+        int warnings = 0;
+        const log::Sink previous =
+            log::setSink([&](log::Level level, std::string_view, std::string_view) {
+                warnings += level == log::Level::Warning;
+            });
+        EXPECT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+        log::setSink(previous);
+        EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("f.png") != nullptr, c.kept)
+            << c.rect;
+        EXPECT_EQ(warnings, c.kept ? 0 : 1) << c.rect;
+        EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName("good.png"), nullptr) << c.rect;
+        SpriteFrameCache::instance().removeAll();
+    }
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+}
+
 // One line per broken atlas, from the loader that met it, naming the broken
 // file and what is wrong with it; loading again or showing the texture by
 // path adds none.
