@@ -29,7 +29,8 @@ struct ScreenFiles {
 };
 
 // Each file under the first screen (in this order) that loads it on the walk
-// of ScreenDrives.h; the iPhone profile reads the files under the root.
+// of ScreenDrives.h; the iPhone profile reads the files under the root, the
+// iPad its own copies under "ipadHD" first.
 const ScreenFiles kScreenFiles[] = {
     {Screen::MainMenu,
      {"Music/backGroundMusic.mp3", "StartView/yu.plist", "StartView/yu.png",
@@ -220,7 +221,8 @@ int pngWidth(const std::string& name) {
     std::ifstream in(std::string(BIMO_RESOURCE_DIR) + "/" + name, std::ios::binary);
     unsigned char header[20] = {};
     in.read(reinterpret_cast<char*>(header), sizeof header);
-    return header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    return static_cast<int>(std::uint32_t{header[16]} << 24 | std::uint32_t{header[17]} << 16 |
+                            std::uint32_t{header[18]} << 8 | header[19]);
 }
 
 // An MP3 without an Info frame tells nowhere how long it was: cut between
