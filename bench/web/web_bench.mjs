@@ -88,11 +88,23 @@ class Finger {
     await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   }
 
-  async tap(picture) {
-    const centre = await until(picture, () =>
-      this.page.evaluate((p) => window.bimoDebug.find(p), picture));
-    await this.play([['touchstart', centre], ['touchend', centre]]);
-    await sleep(100);
+  find(picture) {
+    return this.page.evaluate((p) => window.bimoDebug.find(p), picture);
+  }
+
+  // Taps `picture` until `done()` holds: a tap can fall into a scene change
+  // and be lost. One try only where a second tap would do something else.
+  async tap(picture, done, tries = 5) {
+    for (let i = 0; i < tries; ++i) {
+      const centre = await until(picture, () => this.find(picture));
+      await this.play([['touchstart', centre], ['touchend', centre]]);
+      const deadline = Date.now() + 2000;
+      while (Date.now() < deadline) {
+        if (await done()) return;
+        await sleep(50);
+      }
+    }
+    throw new NotMeasured(`the tap on ${picture} did nothing`);
   }
 }
 
@@ -119,9 +131,11 @@ async function measure(browser, url) {
 
   await until('the main menu', () => page.evaluate(() =>
     window.bimoDebug.find('comFiles/xieziUp.png')), 20);
-  await finger.tap('comFiles/xieziUp.png');
-  await finger.tap('comFiles/xsUp.png');
-  await finger.tap('MainGame/start_up.png');
+  const shown = (picture) => () => finger.find(picture);
+  const gone = (picture) => async () => !(await finger.find(picture));
+  await finger.tap('comFiles/xieziUp.png', shown('comFiles/xsUp.png'));
+  await finger.tap('comFiles/xsUp.png', gone('comFiles/xsUp.png'));
+  await finger.tap('MainGame/start_up.png', gone('MainGame/start_up.png'));
   // The clock's first tick opens the sheet.
   await sleep(500);
 
@@ -133,9 +147,9 @@ async function measure(browser, url) {
     strokes.push(['touchstart', from], ['touchmove', to], ['touchend', to]);
   }
   await finger.play(strokes);
-  await finger.tap('MainGame/finish_btn_1.png');
+  await finger.tap('MainGame/finish_btn_1.png', () => feedbackShown(page), 1);
   // The next character's clock, then the thumbnail's flight.
-  await sleep(2600);
+  await sleep(2800);
   if (await feedbackShown(page)) throw new NotMeasured('the first grade picture stayed on');
 
   const figureOfEight = (a) => at(150 * Math.sin(a), 110 * Math.sin(2 * a));
@@ -149,8 +163,7 @@ async function measure(browser, url) {
   const samples = await page.evaluate(() => window.bimoDebug.frameSamples());
   await finger.play([['touchend', figureOfEight(0.04 * writingFrames)]]);
   // What was written is judged: the strokes reached the sheet.
-  await finger.tap('MainGame/finish_btn_1.png');
-  await until('the grade picture of the written character', () => feedbackShown(page), 3);
+  await finger.tap('MainGame/finish_btn_1.png', () => feedbackShown(page), 1);
   if (errors.length) throw new NotMeasured(`page errors: ${errors.join('; ')}`);
 
   const moved = samples.filter((s) => s[3] > 0);
@@ -178,7 +191,7 @@ async function main() {
     try {
       const result = await measure(browser, server.url);
       lines = [`browser Chromium ${browser.version()}, ${result.moved.length} of ` +
-               `${result.frames} frames carried a move (${result.doubled} two), timer ` +
+               `${result.frames} frames carried a move (${result.doubled} with two), timer ` +
                (result.isolated ? 'isolated (5 us)' : 'not isolated (100 us)'),
                ...result.moved.map((s) => `frame ${s[0]} ${s[1]} ${s[2]}`)];
     } finally {
