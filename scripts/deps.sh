@@ -8,7 +8,7 @@ apt_packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev
   libstb-dev librapidxml-dev
-  libcairo2-dev nlohmann-json3-dev zlib1g-dev
+  libcairo2-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev
   fonts-arphic-ukai fonts-liberation2
   espeak-ng lame sox
   libsdl2-dev libsdl2-mixer-dev

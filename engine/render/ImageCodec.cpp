@@ -1,7 +1,15 @@
 #include "engine/render/ImageCodec.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#ifdef BIMO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+#include "engine/render/PngDecoder.h"
 
 namespace {
 
@@ -97,6 +105,29 @@ bool imageDataStartsWithBytes(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// The image data inflated into a buffer of exactly the expected size.
+#ifdef BIMO_HAVE_LIBDEFLATE
+bool inflatePictureData(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out,
+                        std::size_t outLength) {
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor) return false;
+    std::size_t read = 0, written = 0;
+    return libdeflate_zlib_decompress_ex(decompressor.get(), in, inLength, out, outLength, &read,
+                                         &written) == LIBDEFLATE_SUCCESS &&
+           written == outLength;
+}
+#else
+bool inflatePictureData(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out,
+                        std::size_t outLength) {
+    if (inLength > INT_MAX || outLength > INT_MAX) return false;
+    const int written =
+        stbi_zlib_decode_buffer(reinterpret_cast<char*>(out), static_cast<int>(outLength),
+                                reinterpret_cast<const char*>(in), static_cast<int>(inLength));
+    return written == static_cast<int>(outLength);
+}
+#endif
+
 bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
     if (w > 0 && h > 0 && w <= kMaxImageTexels && h <= kMaxImageTexels &&
         w * h <= kMaxImageTexels) {
@@ -132,6 +163,7 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
         error = "corrupt picture (empty image data)";
         return false;
     }
+    if (png::decodePlainPng(bytes, inflatePictureData, out)) return true;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
         error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
         return false;

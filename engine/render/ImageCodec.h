@@ -1,6 +1,7 @@
 #pragma once
-// PNG and JPEG decoding (stb_image) and PNG encoding (stb_image_write): the
-// same decoder on every host.
+// Picture decoding and PNG encoding (stb_image_write). The kind of PNG the game
+// ships goes through our own row decoder (PngDecoder.h); every other PNG and
+// every JPEG through stb_image. Both decode alike on every host.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,10 +1,18 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/PixelMath.h"
 
 namespace engine {
+
+namespace {
+
+// The alpha bytes of two texels read as one little-endian word.
+constexpr std::uint64_t kAlphaBytes = 0xFF000000FF000000ull;
+
+}  // namespace
 
 Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {
     static std::uint64_t nextSerial = 1;
@@ -15,25 +23,36 @@ Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(
     for (int y = 0; y < image_.height; ++y) {
         std::uint8_t* row = image_.row(y);
         Run best, current, visible{image_.width, 0};
-        for (int x = 0; x < image_.width; ++x) {
+        const auto opaqueTexels = [&](int x, int count) {
+            if (current.end != x) current.begin = x;
+            current.end = x + count;
+            if (current.end - current.begin > best.end - best.begin) best = current;
+            visible.begin = std::min(visible.begin, x), visible.end = x + count;
+        };
+        const auto texel = [&](int x) {
             std::uint8_t* t = row + std::size_t(x) * 4;
-            const std::uint32_t alpha = pixel::load32(t) >> 24;
-            // Opaque and empty texels, most of any picture, need no clamping.
-            if (alpha == 0) {
-                pixel::store32(t, 0);
+            const std::uint32_t alpha = t[3];
+            if (alpha == 0) return pixel::store32(t, 0);
+            if (alpha == 255) return opaqueTexels(x, 1);
+            t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]);
+            t[2] = std::min(t[2], t[3]);
+            visible.begin = std::min(visible.begin, x), visible.end = x + 1;
+        };
+        // Most of any picture is runs of empty or opaque texels, which need no
+        // clamping: four at a time are recognised by two words.
+        int x = 0;
+        for (; x + 4 <= image_.width; x += 4) {
+            std::uint64_t first, second;
+            std::memcpy(&first, row + std::size_t(x) * 4, 8);
+            std::memcpy(&second, row + std::size_t(x) * 4 + 8, 8);
+            if ((first | second) == 0) continue;
+            if ((first & second & kAlphaBytes) == kAlphaBytes) {
+                opaqueTexels(x, 4);
                 continue;
             }
-            if (alpha != 255) {
-                t[0] = std::min(t[0], t[3]), t[1] = std::min(t[1], t[3]);
-                t[2] = std::min(t[2], t[3]);
-            }
-            visible.begin = std::min(visible.begin, x), visible.end = x + 1;
-            if (alpha == 255) {
-                if (current.end != x) current.begin = x;
-                current.end = x + 1;
-                if (current.end - current.begin > best.end - best.begin) best = current;
-            }
+            for (int k = 0; k < 4; ++k) texel(x + k);
         }
+        for (; x < image_.width; ++x) texel(x);
         opaqueRuns_[std::size_t(y)] = best;
         visibleSpans_[std::size_t(y)] = visible.begin < visible.end ? visible : Run{};
         opaque_ = opaque_ && best.begin == 0 && best.end == image_.width;

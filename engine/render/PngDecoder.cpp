@@ -1,0 +1,130 @@
+#include "engine/render/PngDecoder.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/render/ImageCodec.h"
+#include "engine/render/PixelMath.h"
+#include "engine/render/PngFilters.h"
+
+namespace engine::png {
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+// The general decoder's largest side; beyond it the file is its to refuse.
+constexpr std::uint32_t kMaxSide = 16384;
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+struct Layout {
+    int width = 0, height = 0, bytesPerPixel = 0;
+    // The image data chunks' contents, in file order.
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> data;
+};
+
+bool readHeader(const std::uint8_t* h, Layout& layout) {
+    const std::uint32_t w = be32(h), height = be32(h + 4);
+    const std::uint8_t depth = h[8], colour = h[9], compression = h[10], filter = h[11],
+                       interlace = h[12];
+    if (w == 0 || height == 0 || w > kMaxSide || height > kMaxSide) return false;
+    if (std::uint64_t(w) * height > std::uint64_t(kMaxImageTexels)) return false;
+    if (depth != 8 || (colour != 2 && colour != 6)) return false;
+    if (compression != 0 || filter != 0 || interlace != 0) return false;
+    layout.width = int(w), layout.height = int(height);
+    layout.bytesPerPixel = colour == 6 ? 4 : 3;
+    return true;
+}
+
+// Walks the chunks: the header first, image data gathered, ancillary chunks
+// skipped, the end chunk last. A palette or any other critical chunk, a
+// transparent colour key, or a chunk cut short leaves the file to the general
+// decoder.
+bool readLayout(const std::vector<std::uint8_t>& bytes, Layout& layout) {
+    const std::size_t n = bytes.size();
+    if (n < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+    bool first = true;
+    for (std::size_t at = 8;;) {
+        if (n - at < 12) return false;
+        const std::size_t length = be32(&bytes[at]);
+        if (length > n - at - 12) return false;
+        const std::uint8_t* type = &bytes[at + 4];
+        const std::uint8_t* content = &bytes[at + 8];
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+            if (!readHeader(content, layout)) return false;
+            first = false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            layout.data.emplace_back(content, length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return !layout.data.empty();
+        } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0) {
+            return false;
+        }
+        at += 12 + length;
+    }
+}
+
+void premultiplyRgba(const std::uint8_t* s, std::uint8_t* d, int width) {
+    // Opaque texels keep their colour and empty ones stay zero (the picture
+    // starts zeroed): most of a picture needs no arithmetic.
+    for (int x = 0; x < width; ++x, s += 4, d += 4) {
+        const std::uint32_t a = s[3];
+        if (a == 255) {
+            std::memcpy(d, s, 4);
+        } else if (a != 0) {
+            d[0] = std::uint8_t(pixel::mul255(s[0], a));
+            d[1] = std::uint8_t(pixel::mul255(s[1], a));
+            d[2] = std::uint8_t(pixel::mul255(s[2], a));
+            d[3] = std::uint8_t(a);
+        }
+    }
+}
+
+void expandRgb(const std::uint8_t* s, std::uint8_t* d, int width) {
+    for (int x = 0; x < width; ++x, s += 3, d += 4) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+    }
+}
+
+}  // namespace
+
+bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate, Image& out) {
+    Layout layout;
+    if (!readLayout(bytes, layout)) return false;
+    const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.bytesPerPixel);
+    const std::size_t stride = rowBytes + 1;  // each row starts with its filter type
+    const std::size_t rawLength = stride * std::size_t(layout.height);
+
+    std::vector<std::uint8_t> joined;
+    const std::uint8_t* stream = layout.data.front().first;
+    std::size_t streamLength = layout.data.front().second;
+    if (layout.data.size() > 1) {
+        for (const auto& [content, length] : layout.data) {
+            joined.insert(joined.end(), content, content + length);
+        }
+        stream = joined.data(), streamLength = joined.size();
+    }
+    // Left uninitialised: the inflater writes every byte or fails.
+    const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawLength]);
+    if (!inflate(stream, streamLength, raw.get(), rawLength)) return false;
+
+    Image image(layout.width, layout.height);
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    const std::uint8_t* prior = zeros.data();
+    for (int y = 0; y < layout.height; ++y) {
+        std::uint8_t* row = raw.get() + std::size_t(y) * stride;
+        if (!unfilterRow(row[0], row + 1, prior, rowBytes, layout.bytesPerPixel)) return false;
+        if (layout.bytesPerPixel == 4) {
+            premultiplyRgba(row + 1, image.row(y), layout.width);
+        } else {
+            expandRgb(row + 1, image.row(y), layout.width);
+        }
+        prior = row + 1;
+    }
+    out = std::move(image);
+    return true;
+}
+
+}  // namespace engine::png

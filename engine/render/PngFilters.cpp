@@ -1,0 +1,116 @@
+#include "engine/render/PngFilters.h"
+
+#include <cstring>
+
+namespace engine::png {
+namespace {
+
+// Each filter but Up feeds a row's bytes into the next pixel's. The pixel to
+// the left is kept in locals (one per channel, N known at compile time) so
+// that chain runs through registers rather than through the row's memory.
+
+template <int N>
+void sub(std::uint8_t* row, std::size_t length) {
+    unsigned left[N] = {};
+    for (std::size_t i = 0; i < length; i += N) {
+        for (int k = 0; k < N; ++k) left[k] = row[i + k] = std::uint8_t(row[i + k] + left[k]);
+    }
+}
+
+void up(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) row[i] = std::uint8_t(row[i] + prior[i]);
+}
+
+template <int N>
+void average(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+    unsigned left[N] = {};
+    for (std::size_t i = 0; i < length; i += N) {
+        for (int k = 0; k < N; ++k) {
+            left[k] = row[i + k] = std::uint8_t(row[i + k] + ((left[k] + prior[i + k]) >> 1));
+        }
+    }
+}
+
+// Paeth predicts each byte by the neighbour (left a, above b, above-left c)
+// nearest to a + b - c, ties going to a, then b. The channels of a pixel are
+// worked out side by side in the lanes of one small vector, without
+// branches: on pictures with detail a branch per channel mispredicts half the
+// time, which made this filter cost three times the others together.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+
+inline Lanes absolute(Lanes v) {
+    const Lanes sign = v >> 15;
+    return (v ^ sign) - sign;
+}
+
+inline Lanes choose(Lanes mask, Lanes yes, Lanes no) { return (mask & yes) | (~mask & no); }
+
+// A pixel of four bytes moves as one word; three bytes go lane by lane, since
+// a partial copy into the vector would stall every load on the store before it.
+template <int N>
+inline Lanes load(const std::uint8_t* p) {
+    if constexpr (N == 4) {
+        Bytes bytes = {};
+        std::memcpy(&bytes, p, 4);
+        return __builtin_convertvector(bytes, Lanes);
+    } else {
+        Lanes v = {};
+        for (int k = 0; k < N; ++k) v[k] = p[k];
+        return v;
+    }
+}
+
+template <int N>
+inline void store(std::uint8_t* p, Lanes v) {
+    if constexpr (N == 4) {
+        const Bytes bytes = __builtin_convertvector(v, Bytes);
+        std::memcpy(p, &bytes, 4);
+    } else {
+        for (int k = 0; k < N; ++k) p[k] = std::uint8_t(v[k]);
+    }
+}
+
+template <int N>
+void paeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+    Lanes a = {}, c = {};
+    for (std::size_t i = 0; i < length; i += N) {
+        const Lanes b = load<N>(prior + i);
+        const Lanes towardsB = b - c, towardsA = a - c;
+        const Lanes pa = absolute(towardsB), pb = absolute(towardsA),
+                    pc = absolute(towardsA + towardsB);
+        const Lanes predicted = choose((pa <= pb) & (pa <= pc), a, choose(pb <= pc, b, c));
+        a = (load<N>(row + i) + predicted) & 0xFF;
+        store<N>(row + i, a);
+        c = b;
+    }
+}
+
+template <int N>
+bool unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            return sub<N>(row, length), true;
+        case 2:
+            return up(row, prior, length), true;
+        case 3:
+            return average<N>(row, prior, length), true;
+        case 4:
+            return paeth<N>(row, prior, length), true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool unfilterRow(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
+                 int bytesPerPixel) {
+    if (bytesPerPixel == 4) return unfilter<4>(filter, row, prior, length);
+    if (bytesPerPixel == 3) return unfilter<3>(filter, row, prior, length);
+    return false;
+}
+
+}  // namespace engine::png

@@ -1,0 +1,187 @@
+// The row decoder against stb_image, the general decoder, on every filter and
+// colour type and on the game's largest pictures: the texels must be the same.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/render/ImageCodec.h"
+
+namespace engine {
+namespace {
+
+// What decoding gave before the row decoder: stb_image's straight RGBA,
+// premultiplied with rounding to nearest.
+Image generalDecode(const std::vector<std::uint8_t>& png) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    if (!data) return {};
+    Image image(w, h);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const unsigned a = data[i + 3];
+        for (int c = 0; c < 3; ++c)
+            image.pixels[i + c] = std::uint8_t((data[i + c] * a + 127) / 255);
+        image.pixels[i + 3] = std::uint8_t(a);
+    }
+    stbi_image_free(data);
+    return image;
+}
+
+// Straight-alpha texels of every kind: empty, opaque, translucent, with
+// colours that jump, so each filter has something to predict.
+std::vector<std::uint8_t> texels(int w, int h, int channels) {
+    std::vector<std::uint8_t> bytes(std::size_t(w) * h * channels);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = std::uint8_t(state >> 16);
+    }
+    if (channels == 4) {
+        for (std::size_t i = 3; i < bytes.size(); i += 4) {
+            const int kind = bytes[i] % 3;
+            bytes[i] = kind == 0 ? 0 : kind == 1 ? 255 : bytes[i];
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> pngWithFilter(int w, int h, int channels, int filter) {
+    const std::vector<std::uint8_t> pixels = texels(w, h, channels);
+    std::vector<std::uint8_t> png;
+    stbi_write_force_png_filter = filter;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+            out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                        static_cast<std::uint8_t*>(data) + size);
+        },
+        &png, w, h, channels, pixels.data(), w * channels);
+    stbi_write_force_png_filter = -1;
+    return png;
+}
+
+void expectSameAsGeneralDecoder(const std::vector<std::uint8_t>& png, const std::string& what) {
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png, decoded, error)) << what << ": " << error;
+    const Image expected = generalDecode(png);
+    ASSERT_EQ(decoded.width, expected.width) << what;
+    ASSERT_EQ(decoded.height, expected.height) << what;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        differing += decoded.pixels[i] != expected.pixels[i];
+    EXPECT_EQ(differing, 0u) << what;
+}
+
+TEST(PngDecoderTest, EveryFilterAndColourTypeDecodesAsTheGeneralDecoder) {
+    // Grey and grey-alpha go to the general decoder; RGB and RGBA to the rows.
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1, 1}, {5, 3}, {37, 9}};
+    for (int channels = 1; channels <= 4; ++channels) {
+        for (int filter = 0; filter <= 4; ++filter) {
+            for (const Size& size : sizes) {
+                expectSameAsGeneralDecoder(
+                    pngWithFilter(size.w, size.h, channels, filter),
+                    std::to_string(channels) + " channels, filter " + std::to_string(filter) +
+                        ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            }
+        }
+    }
+}
+
+TEST(PngDecoderTest, ShippedPicturesDecodeAsTheGeneralDecoder) {
+    // The largest of their kind: atlases and a tileset with many image data
+    // chunks, translucent and opaque backgrounds.
+    const char* pictures[] = {"MainGame/words.png", "maobiWord/yan20.png", "MainGame/mainBg5.png",
+                              "MainGame/number/bgPng1.png", "AndroidImg/Default-568h@2x.png"};
+    for (const char* picture : pictures) {
+        std::ifstream in(std::filesystem::path(BIMO_RESOURCE_DIR) / picture, std::ios::binary);
+        const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(png.empty()) << picture;
+        expectSameAsGeneralDecoder(png, picture);
+    }
+}
+
+void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+void appendChunk(std::vector<std::uint8_t>& png, const char* type,
+                 const std::vector<std::uint8_t>& content) {
+    appendBe32(png, std::uint32_t(content.size()));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), content.begin(), content.end());
+    appendBe32(png, 0);  // neither decoder checks chunk CRCs
+}
+
+// A PNG whose image data is `rows` (filter bytes included) as one stored
+// deflate block, so each byte of it can be chosen.
+std::vector<std::uint8_t> pngOfRows(int w, int h, int colourType,
+                                    const std::vector<std::uint8_t>& rows,
+                                    const std::vector<std::uint8_t>& transparency = {},
+                                    bool badChecksum = false) {
+    std::vector<std::uint8_t> png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    std::vector<std::uint8_t> header;
+    appendBe32(header, std::uint32_t(w));
+    appendBe32(header, std::uint32_t(h));
+    header.insert(header.end(), {8, std::uint8_t(colourType), 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    if (!transparency.empty()) appendChunk(png, "tRNS", transparency);
+    const auto n = std::uint16_t(rows.size());
+    std::vector<std::uint8_t> zlib = {0x78,
+                                      0x01,
+                                      0x01,
+                                      std::uint8_t(n),
+                                      std::uint8_t(n >> 8),
+                                      std::uint8_t(~n),
+                                      std::uint8_t(~n >> 8)};
+    zlib.insert(zlib.end(), rows.begin(), rows.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : rows) a = (a + byte) % 65521, b = (b + a) % 65521;
+    appendBe32(zlib, (b << 16 | a) ^ (badChecksum ? 1u : 0u));
+    appendChunk(png, "IDAT", zlib);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(PngDecoderTest, UnusualImageDataIsJudgedAsTheGeneralDecoderJudgesIt) {
+    // 3 x 2 RGB: each row is its filter byte and 9 colour bytes.
+    const std::vector<std::uint8_t> rows = {1, 10, 20, 30, 5, 5, 5, 250, 0, 1,
+                                            4, 1,  2,  3,  4, 5, 6, 7,   8, 9};
+    std::vector<std::uint8_t> badFilter = rows;
+    badFilter[10] = 5;
+    std::vector<std::uint8_t> extra = rows;
+    extra.insert(extra.end(), {0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"plain", pngOfRows(3, 2, 2, rows), true},
+        {"filter type 5", pngOfRows(3, 2, 2, badFilter), false},
+        {"a row missing",
+         pngOfRows(3, 2, 2, std::vector<std::uint8_t>(rows.begin(), rows.begin() + 10)), false},
+        {"bytes after the last row", pngOfRows(3, 2, 2, extra), true},
+        {"wrong zlib checksum", pngOfRows(3, 2, 2, rows, {}, true), true},
+        {"transparent colour key", pngOfRows(3, 2, 2, rows, {0, 10, 0, 20, 0, 30}), true},
+    };
+    for (const Case& c : cases) {
+        Image decoded;
+        std::string error;
+        EXPECT_EQ(decodeImage(c.png, decoded, error), c.decodes) << c.name << ": " << error;
+        EXPECT_EQ(generalDecode(c.png).empty(), !c.decodes) << c.name;
+        if (c.decodes) expectSameAsGeneralDecoder(c.png, c.name);
+    }
+}
+
+}  // namespace
+}  // namespace engine

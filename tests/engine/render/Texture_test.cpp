@@ -1,0 +1,72 @@
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using testing::setTexel;
+using testing::Texel;
+using testing::texelAt;
+
+// One texel per letter: '.' empty, 'o' opaque, 'h' translucent with a colour
+// above its alpha, 'g' empty with a stray colour.
+Texel texelFor(char c) {
+    switch (c) {
+        case 'o':
+            return {40, 50, 60, 255};
+        case 'h':
+            return {200, 10, 90, 100};
+        case 'g':
+            return {5, 6, 7, 0};
+        default:
+            return {0, 0, 0, 0};
+    }
+}
+
+TEST(TextureTest, RowsKnowTheirVisibleColumnsAndLongestOpaqueRun) {
+    struct Case {
+        const char* row;
+        Texture::Run visible, opaque;
+    };
+    // Rows cross groups of four texels in every way, since runs of four are
+    // recognised at once.
+    const Case cases[] = {
+        {"........", {0, 0}, {0, 0}},
+        {"oooooooo", {0, 8}, {0, 8}},
+        {"..oooo.ooooo..", {2, 12}, {7, 12}},
+        {"h.oooooooo.h", {0, 12}, {2, 10}},
+        {"ggggoooo", {4, 8}, {4, 8}},
+        {"oo..oo", {0, 6}, {0, 2}},
+        {"...oo", {3, 5}, {3, 5}},
+        {"ooohoooo", {0, 8}, {4, 8}},
+        {"gggggggh", {7, 8}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string row = c.row;
+        Image image(int(row.size()), 1);
+        for (std::size_t x = 0; x < row.size(); ++x) setTexel(image, int(x), 0, texelFor(row[x]));
+        RefPtr<Texture> texture = Texture::create(image);
+        AutoreleasePool::instance().drain();
+        EXPECT_EQ(texture->visibleSpans()[0].begin, c.visible.begin) << row;
+        EXPECT_EQ(texture->visibleSpans()[0].end, c.visible.end) << row;
+        EXPECT_EQ(texture->opaqueRuns()[0].begin, c.opaque.begin) << row;
+        EXPECT_EQ(texture->opaqueRuns()[0].end, c.opaque.end) << row;
+        EXPECT_EQ(texture->opaque(), row.find_first_not_of('o') == std::string::npos) << row;
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            const Texel t = texelAt(texture->image(), int(x), 0);
+            const Texel expected = row[x] == 'h'   ? Texel{100, 10, 90, 100}
+                                   : row[x] == 'g' ? Texel{0, 0, 0, 0}
+                                                   : texelFor(row[x]);
+            EXPECT_EQ(t, expected) << row << " at " << x;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
