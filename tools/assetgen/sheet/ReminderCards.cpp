@@ -1,6 +1,7 @@
-// Reminder cards of the tracing sheet ("MainGame/theWord4.png" …): a small
-// paper card with a red seal saying what to mind, and the tip in Kai. The
-// same texts are spoken by the reminder voices.
+// Reminder cards ("MainGame/theWord4.png" …): a small paper card with a red
+// seal saying what to mind, and the tip in Kai. The same texts are spoken by
+// the reminder voices. Both writing sheets show the same three cards, at
+// different characters, so a tip must hold for whichever character arrives.
 #include <algorithm>
 #include <string>
 
