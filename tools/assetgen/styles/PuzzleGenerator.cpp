@@ -1,8 +1,11 @@
 // The puzzle's pictures, "PinziGame/<stem>Png/": per character k the model
 // "bi<k>_W.png", its strokes "bi<k>_01.png"... and its parts "bu<k>_01.png"...,
 // all of one size with only their own ink painted, in place, so that pieces
-// laid at the same centre rebuild the model. The ink is white: the game tints
-// the model red and the dragged pieces black, and a tint multiplies.
+// laid at the same centre rebuild the model. The game tints the model red and
+// a tint multiplies, so the model's ink is white. The pieces are tinted black
+// once dragged, whatever their ink; untinted they are the faces of the piece
+// buttons, shown at a tenth of their size on orange, where only dark ink keeps
+// a thin style's hairlines readable.
 #include <cstdio>
 #include <stdexcept>
 
@@ -28,10 +31,10 @@ std::string pieceName(const char* stem, std::size_t character, int piece) {
     return name;
 }
 
-void drawPiece(const StyledGlyph& glyph, const BrushStyle& brush, int first, int last,
+void drawPiece(const StyledGlyph& glyph, const BrushStyle& brush, int first, int last, Rgb ink,
                const std::filesystem::path& file) {
     Picture picture(kPieceSide, kPieceSide);
-    setSource(picture.cr(), palette::white);
+    setSource(picture.cr(), ink);
     glyph.draw(picture.cr(), first, last);
     applyInkGrain(picture.surface(), brush.texture, brush.seed);
     picture.save(file);
@@ -48,13 +51,14 @@ void writeCharacter(const Context& context, const std::filesystem::path& folder,
         throw std::runtime_error(entry.character + ": its parts hold " + std::to_string(parts) +
                                  " strokes, the character has " + std::to_string(strokes));
 
-    drawPiece(glyph, brush, 0, strokes, folder / ("bi" + std::to_string(number) + "_W.png"));
+    drawPiece(glyph, brush, 0, strokes, palette::white,
+              folder / ("bi" + std::to_string(number) + "_W.png"));
     for (int i = 0; i < strokes; ++i)
-        drawPiece(glyph, brush, i, i + 1, folder / pieceName("bi", number, i + 1));
+        drawPiece(glyph, brush, i, i + 1, palette::ink, folder / pieceName("bi", number, i + 1));
     int first = 0;
     for (std::size_t c = 0; c < entry.components.size(); ++c) {
         const int last = first + entry.components[c];
-        drawPiece(glyph, brush, first, last,
+        drawPiece(glyph, brush, first, last, palette::ink,
                   folder / pieceName("bu", number, static_cast<int>(c + 1)));
         first = last;
     }
