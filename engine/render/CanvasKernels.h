@@ -11,6 +11,7 @@
 
 #include "engine/render/Canvas.h"
 #include "engine/render/PixelMath.h"
+#include "engine/render/PixelVectors.h"
 #include "engine/render/StampCache.h"
 #include "engine/render/Texture.h"
 
@@ -160,14 +161,41 @@ inline void put(std::uint8_t* d, std::uint32_t s) {
     }
 }
 
+// Four pixels at once, the first two source texels in `first`, the others in
+// `last`; what put gives for each (a clear texel changes nothing, an opaque
+// one replaces).
+template <BlendMode Mode>
+inline void put4(std::uint8_t* d, pixel::Lanes first, pixel::Lanes last) {
+    if constexpr (Mode == BlendMode::Normal) {
+        pixel::store4(d, pixel::over(first, last, pixel::load4(d)));
+    } else {
+        pixel::store4(d, pixel::add(pixel::join(first, last), pixel::load4(d)));
+    }
+}
+template <BlendMode Mode>
+inline void put4(std::uint8_t* d, pixel::Texels4 s) {
+    if constexpr (Mode == BlendMode::Normal) {
+        pixel::store4(d, pixel::over(s, pixel::load4(d)));
+    } else {
+        pixel::store4(d, pixel::add(s, pixel::load4(d)));
+    }
+}
+
 // An opaque picture at opacity k over the surface, s * k + d * (255 - k) per
-// channel: what tinting and source-over give for opaque texels, in a loop
-// plain enough for the compiler to vectorise (a cross-fade is one per frame).
+// channel: what tinting and source-over give for opaque texels, four pixels
+// at a time (a cross-fade is one per frame).
 inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t over = pixel::scale32(pixel::load32(s + std::size_t(i) * 4), k);
-        const std::uint32_t under = pixel::scale32(pixel::load32(d + std::size_t(i) * 4), 255 - k);
-        pixel::store32(d + std::size_t(i) * 4, over + under);
+    const pixel::Lanes in = pixel::splat(k), out = pixel::splat(255 - k);
+    int i = 0;
+    for (; i + 4 <= count; i += 4, s += 16, d += 16) {
+        const pixel::Texels4 a = pixel::load4(s), b = pixel::load4(d);
+        pixel::store4(
+            d, pixel::join(pixel::mul255(pixel::low(a), in) + pixel::mul255(pixel::low(b), out),
+                           pixel::mul255(pixel::high(a), in) + pixel::mul255(pixel::high(b), out)));
+    }
+    for (; i < count; ++i, s += 4, d += 4) {
+        pixel::store32(
+            d, pixel::scale32(pixel::load32(s), k) + pixel::scale32(pixel::load32(d), 255 - k));
     }
 }
 
@@ -179,6 +207,7 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
               const pixel::Tint32& tint, const Texture* texture, const HiddenRows& hidden,
               bool opaque) {
     const std::vector<Texture::Run>* runs = texture ? &texture->opaqueRuns() : nullptr;
+    const pixel::Lanes tintLanes = tint.lanes();
     for (int j = box.y0; j < box.y1; ++j) {
         int x0 = box.x0, x1 = box.x1;
         if (texture) {
@@ -189,19 +218,17 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
         std::uint8_t* drow = surface.row(j);
         const std::uint8_t* srow = src.image->row(j + oy);
         const auto blendSpan = [&](int from, int to) {
-            for (int i = from; i < to; ++i) {
-                const std::uint8_t* texel = srow + std::size_t(i + ox) * 4;
-                // Strokes and pieces are mostly transparent: step over four
-                // empty texels at a time.
-                if (i + 4 <= to) {
-                    std::uint64_t pair[2];
-                    std::memcpy(pair, texel, sizeof pair);
-                    if ((pair[0] | pair[1]) == 0) {
-                        i += 3;
-                        continue;
-                    }
-                }
-                std::uint32_t s = pixel::load32(texel);
+            int i = from;
+            // Strokes and pieces are mostly transparent: four empty texels
+            // are stepped over at once.
+            for (; i + 4 <= to; i += 4) {
+                pixel::Texels4 s = pixel::load4(srow + std::size_t(i + ox) * 4);
+                if (pixel::isClear(s)) continue;
+                if constexpr (Tinted) s = pixel::scale(s, tintLanes);
+                put4<Mode>(drow + std::size_t(i) * 4, s);
+            }
+            for (; i < to; ++i) {
+                std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
                 if (s == 0) continue;  // transparent texel: nothing to add
                 if constexpr (Tinted) s = tint.apply(s);
                 put<Mode>(drow + std::size_t(i) * 4, s);
@@ -228,6 +255,24 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
     }
 }
 
+// A whole texel offset of a map whose rows draw anything is small; one whose
+// rows all miss the picture may be anywhere, and is kept inside an int.
+inline int wholeTexels(std::int64_t fixed) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return int(std::clamp<std::int64_t>(fixed >> kFracBits, -kFar, kFar));
+}
+
+// The columns of row j whose sample points have all four bilinear taps inside
+// the readable texels (sample points minus half a texel in [x0, x1 - 1) x
+// [y0, y1 - 1)), within [first, last).
+inline void interiorSpan(const FixedMap& m, int j, const SourceTexels& src, int first, int last,
+                         int& inFirst, int& inLast) {
+    const PixelBox row{first, j, last, j + 1};
+    const SampleBounds inner{src.x0 * kOne + kHalf, (src.x1 - 1) * kOne + kHalf,
+                             src.y0 * kOne + kHalf, (src.y1 - 1) * kOne + kHalf};
+    if (!rowSpan(m, j, row, inner, inFirst, inLast)) inFirst = inLast = first;
+}
+
 // Translation by a fraction of a unit: every pixel blends the same 2 x 2
 // texel weights, taps at (i + ox, j + oy) and their right and lower neighbours.
 template <BlendMode Mode, bool Tinted>
@@ -238,7 +283,9 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
     const std::int64_t px0 = m.x0 - kHalf, py0 = m.y0 - kHalf;
     const std::uint32_t fx = std::uint32_t(px0 >> (kFracBits - 8)) & 255;
     const std::uint32_t fy = std::uint32_t(py0 >> (kFracBits - 8)) & 255;
-    const int ox = static_cast<int>(px0 >> kFracBits), oy = static_cast<int>(py0 >> kFracBits);
+    const int ox = wholeTexels(px0), oy = wholeTexels(py0);
+    const pixel::Lanes wx = pixel::splat(fx), wy = pixel::splat(fy);
+    const pixel::Lanes tintLanes = tint.lanes();
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
@@ -248,6 +295,8 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
         // A shift along the rows alone (a scrolling background) gives the
         // lower taps no weight: they are not read.
         const std::uint8_t* r1 = fy ? src.rowOrNull(iy + 1) : nullptr;
+        // Rows whose taps all lie in the picture go four pixels at a time.
+        const bool whole = r0 && (r1 || !fy);
         std::uint8_t* d = surface.row(j);
         const auto blendAt = [&](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                  std::uint32_t e) {
@@ -272,7 +321,27 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
             const int inFirst = std::clamp(src.x0 - ox, from, to);
             const int inLast = std::clamp(src.x1 - 1 - ox, inFirst, to);
             for (int i = from; i < inFirst; ++i) edge(i);
-            for (int i = inFirst; i < inLast; ++i) {
+            int i = inFirst;
+            for (; whole && i + 4 <= inLast; i += 4) {
+                const std::size_t at = std::size_t(i + ox) * 4;
+                const pixel::Texels4 a = pixel::load4(r0 + at), b = pixel::load4(r0 + at + 4);
+                pixel::Lanes first2 = pixel::lerp(pixel::low(a), pixel::low(b), wx);
+                pixel::Lanes last2 = pixel::lerp(pixel::high(a), pixel::high(b), wx);
+                if (fy) {
+                    const pixel::Texels4 c = pixel::load4(r1 + at), e = pixel::load4(r1 + at + 4);
+                    if (pixel::isClear(a | b | c | e)) continue;
+                    first2 = pixel::lerp(first2, pixel::lerp(pixel::low(c), pixel::low(e), wx), wy);
+                    last2 = pixel::lerp(last2, pixel::lerp(pixel::high(c), pixel::high(e), wx), wy);
+                } else if (pixel::isClear(a | b)) {
+                    continue;
+                }
+                if constexpr (Tinted) {
+                    first2 = pixel::mul255(first2, tintLanes);
+                    last2 = pixel::mul255(last2, tintLanes);
+                }
+                put4<Mode>(d + std::size_t(i) * 4, first2, last2);
+            }
+            for (; i < inLast; ++i) {
                 const std::size_t at = std::size_t(i + ox) * 4;
                 const std::uint32_t a = r0 ? pixel::load32(r0 + at) : 0;
                 const std::uint32_t b = r0 ? pixel::load32(r0 + at + 4) : 0;
@@ -280,7 +349,7 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
                 const std::uint32_t e = r1 ? pixel::load32(r1 + at + 4) : 0;
                 blendAt(i, a, b, c, e);
             }
-            for (int i = std::max(inLast, from); i < to; ++i) edge(i);
+            for (i = std::max(inLast, from); i < to; ++i) edge(i);
         });
     }
     return reached;
@@ -300,41 +369,69 @@ inline std::uint32_t bilinear(const std::uint32_t p[4], const std::uint32_t w[4]
            std::uint32_t(rb >> 48 & 0xFFu) << 16 | std::uint32_t(ga >> 48 & 0xFFu) << 24;
 }
 
-// Any affine map: bilinear at each pixel's own sample point.
+// Any affine map: bilinear at each pixel's own sample point. Pixels whose
+// taps all lie inside the readable texels go four at a time; the others
+// read what lies outside as transparent.
 template <BlendMode Mode, bool Tinted>
 PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
                     const SampleBounds& bounds, const pixel::Tint32& tint) {
     PixelBox reached = PixelBox::none();
+    const std::size_t stride = std::size_t(src.image->width) * 4;
+    const std::uint8_t* texels = src.image->pixels.data();
+    const pixel::Lanes tintLanes = tint.lanes();
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
+        int inFirst, inLast;
+        interiorSpan(m, j, src, first, last, inFirst, inLast);
         std::int64_t px = samplePoint(m.x0, m.xi, m.xj, first, j) - kHalf;
         std::int64_t py = samplePoint(m.y0, m.yi, m.yj, first, j) - kHalf;
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
-        for (int i = first; i < last; ++i, px += m.xi, py += m.yi, d += 4) {
+        const auto one = [&]() {
             const int ix = static_cast<int>(px >> kFracBits);
             const int iy = static_cast<int>(py >> kFracBits);
             const std::uint32_t fx = std::uint32_t(px >> (kFracBits - 8)) & 255;
             const std::uint32_t fy = std::uint32_t(py >> (kFracBits - 8)) & 255;
-            std::uint32_t p[4];
-            if (ix >= src.x0 && iy >= src.y0 && ix + 1 < src.x1 && iy + 1 < src.y1) {
-                const std::uint8_t* top = src.image->row(iy) + std::size_t(ix) * 4;
-                const std::uint8_t* bottom = src.image->row(iy + 1) + std::size_t(ix) * 4;
-                p[0] = pixel::load32(top), p[1] = pixel::load32(top + 4);
-                p[2] = pixel::load32(bottom), p[3] = pixel::load32(bottom + 4);
-            } else {
-                p[0] = src.at(ix, iy), p[1] = src.at(ix + 1, iy);
-                p[2] = src.at(ix, iy + 1), p[3] = src.at(ix + 1, iy + 1);
-            }
-            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+            const std::uint32_t p[4] = {src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
+                                        src.at(ix + 1, iy + 1)};
+            px += m.xi, py += m.yi, d += 4;
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) return;
             const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
                                         fx * fy};
             std::uint32_t s = bilinear(p, w);
-            if (s == 0) continue;
+            if (s == 0) return;
             if constexpr (Tinted) s = tint.apply(s);
-            put<Mode>(d, s);
+            put<Mode>(d - 4, s);
+        };
+        int i = first;
+        for (; i < inFirst; ++i) one();
+        for (; i + 4 <= inLast; i += 4, d += 16) {
+            std::uint64_t top[4], bottom[4];
+            std::uint32_t fx[4], fy[4];
+            for (int k = 0; k < 4; ++k, px += m.xi, py += m.yi) {
+                const std::uint8_t* t = texels + std::size_t(py >> kFracBits) * stride +
+                                        std::size_t(px >> kFracBits) * 4;
+                top[k] = pixel::load64(t), bottom[k] = pixel::load64(t + stride);
+                fx[k] = std::uint32_t(px >> (kFracBits - 8)) & 255;
+                fy[k] = std::uint32_t(py >> (kFracBits - 8)) & 255;
+            }
+            if ((top[0] | top[1] | top[2] | top[3] | bottom[0] | bottom[1] | bottom[2] |
+                 bottom[3]) == 0) {
+                continue;
+            }
+            pixel::Lanes s[2];
+            for (int k = 0; k < 2; ++k) {
+                pixel::Lanes p0, p1, p2, p3;
+                pixel::taps(top[2 * k], top[2 * k + 1], p0, p1);
+                pixel::taps(bottom[2 * k], bottom[2 * k + 1], p2, p3);
+                s[k] = pixel::bilinear(p0, p1, p2, p3, pixel::splat2(fx[2 * k], fx[2 * k + 1]),
+                                       pixel::splat2(fy[2 * k], fy[2 * k + 1]));
+                if constexpr (Tinted) s[k] = pixel::mul255(s[k], tintLanes);
+            }
+            put4<Mode>(d, s[0], s[1]);
         }
+        for (; i < last; ++i) one();
     }
     return reached;
 }
@@ -343,6 +440,9 @@ template <BlendMode Mode>
 PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
                   const SampleBounds& bounds, std::uint32_t colour, const HiddenRows& hidden) {
     PixelBox reached = PixelBox::none();
+    const std::uint32_t keep = 255 - pixel::alphaOf(colour);
+    const pixel::Lanes keepLanes = pixel::splat(keep);
+    const pixel::Texels4 colour4 = pixel::Texels4(pixel::Words4{} + colour);
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
@@ -350,20 +450,21 @@ PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
         std::uint8_t* row = surface.row(j);
         forVisible(first, last, hidden, j, [&](int from, int to) {
             std::uint8_t* d = row + std::size_t(from) * 4;
-            if (Mode == BlendMode::Normal && pixel::alphaOf(colour) == 255) {
+            if (Mode == BlendMode::Normal && keep == 0) {
                 for (int i = from; i < to; ++i, d += 4) pixel::store32(d, colour);
                 return;
             }
-            if constexpr (Mode == BlendMode::Normal) {
-                // Source-over with the colour's alpha hoisted out of the loop,
-                // so the compiler vectorises it (dimming layers cover the screen).
-                const std::uint32_t keep = 255 - pixel::alphaOf(colour);
-                for (int i = from; i < to; ++i, d += 4) {
-                    pixel::store32(d, colour + pixel::scale32(pixel::load32(d), keep));
+            int i = from;
+            // Dimming layers and shadows cover the screen: four pixels at a time.
+            for (; i + 4 <= to; i += 4, d += 16) {
+                if constexpr (Mode == BlendMode::Normal) {
+                    // Source-over of a colour, whose alpha is the same for all.
+                    pixel::store4(d, colour4 + pixel::scale(pixel::load4(d), keepLanes));
+                } else {
+                    pixel::store4(d, pixel::add(colour4, pixel::load4(d)));
                 }
-                return;
             }
-            for (int i = from; i < to; ++i, d += 4) put<Mode>(d, colour);
+            for (; i < to; ++i, d += 4) put<Mode>(d, colour);
         });
     }
     return reached;

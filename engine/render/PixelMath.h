@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Color.h"
+#include "engine/render/PixelVectors.h"
 
 namespace engine::pixel {
 
@@ -98,6 +99,8 @@ struct Tint32 {
     explicit Tint32(const Rgba& t) : r(t.r), g(t.g), b(t.b), a(t.a) {
         uniform = r == a && g == a && b == a;
     }
+    // The factors for the vector forms: mul255 by them is apply.
+    Lanes lanes() const { return channels(r, g, b, a); }
     std::uint32_t apply(std::uint32_t texel) const {
         if (uniform) return scale32(texel, a);
         return mul255(texel & 255, r) | mul255((texel >> 8) & 255, g) << 8 |

@@ -1,0 +1,117 @@
+#pragma once
+// The compositor's per-pixel arithmetic on four pixels at once, in the
+// compiler's generic vectors: SSE2 or WebAssembly SIMD instructions where
+// there are some, plain integer code elsewhere. Every operation gives, byte
+// for byte, what PixelMath's packed forms give for valid premultiplied texels
+// (colour never above alpha); the comment at each says why no lane overflows.
+#include <cstdint>
+#include <cstring>
+
+namespace engine::pixel {
+
+// Four texels as they lie in memory.
+typedef std::uint8_t Texels4 __attribute__((vector_size(16)));
+// Two texels, one channel per 16-bit lane: R G B A R G B A.
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+typedef std::uint64_t Pair64 __attribute__((vector_size(16)));
+
+inline Texels4 load4(const std::uint8_t* p) {
+    Texels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(std::uint8_t* p, Texels4 v) { std::memcpy(p, &v, sizeof v); }
+inline std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline bool isClear(Texels4 v) {
+    std::uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) == 0;
+}
+
+// The first or last two texels in lanes, and back.
+inline Lanes low(Texels4 v) {
+    return Lanes(__builtin_shufflevector(v, Texels4{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6,
+                                         22, 7, 23));
+}
+inline Lanes high(Texels4 v) {
+    return Lanes(__builtin_shufflevector(v, Texels4{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
+                                         14, 30, 15, 31));
+}
+// Lanes hold at most 255 here.
+inline Texels4 join(Lanes first, Lanes last) {
+    return __builtin_shufflevector(Texels4(first), Texels4(last), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
+                                   20, 22, 24, 26, 28, 30);
+}
+
+inline Lanes splat(std::uint32_t v) { return Lanes{} + std::uint16_t(v); }
+// `first` in the first texel's lanes, `second` in the other's.
+inline Lanes splat2(std::uint32_t first, std::uint32_t second) {
+    const auto f = std::uint16_t(first), s = std::uint16_t(second);
+    return Lanes{f, f, f, f, s, s, s, s};
+}
+// The same four channel values for both texels.
+inline Lanes channels(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return Lanes{std::uint16_t(r), std::uint16_t(g), std::uint16_t(b), std::uint16_t(a),
+                 std::uint16_t(r), std::uint16_t(g), std::uint16_t(b), std::uint16_t(a)};
+}
+
+// x * k / 255 rounded, as mul255: x * k + 128 <= 65153, and its sum with its
+// own upper byte <= 65407, stay inside 16 bits.
+inline Lanes mul255(Lanes x, Lanes k) {
+    const Lanes t = x * k + 128;
+    return (t + (t >> 8)) >> 8;
+}
+inline Texels4 scale(Texels4 v, Lanes k) { return join(mul255(low(v), k), mul255(high(v), k)); }
+
+// Each texel's alpha in all four of its lanes.
+inline Lanes alphas(Lanes s) { return __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+// Premultiplied source-over, as over32: s + d (255 - alpha) / 255 is at most
+// alpha + 255 - alpha.
+inline Texels4 over(Lanes sFirst, Lanes sLast, Texels4 d) {
+    return join(sFirst + mul255(low(d), 255 - alphas(sFirst)),
+                sLast + mul255(high(d), 255 - alphas(sLast)));
+}
+inline Texels4 over(Texels4 s, Texels4 d) { return over(low(s), high(s), d); }
+
+// Saturating sum per channel, as add32.
+inline Texels4 add(Texels4 s, Texels4 d) {
+    const Texels4 sum = s + d;
+    return sum | Texels4(sum < s);
+}
+
+// (a (256 - w) + b w) / 256, truncated, as lerpLanes: at most 255 * 256
+// before the shift.
+inline Lanes lerp(Lanes a, Lanes b, Lanes w) { return (a * (256 - w) + b * w) >> 8; }
+
+// Bilinear filtering of two pixels, as the packed form: p0 to p3 hold both
+// pixels' top-left, top-right, bottom-left and bottom-right taps, fx and fy
+// their weights (0..255 in each pixel's lanes). The four taps weighed by
+// (256 - fx) (256 - fy) and so on, plus 2^15, over 2^16, is split so that
+// every partial sum fits 16 bits: each row's blend h (at most 255 * 256) is
+// taken apart into its upper and lower byte, these are weighed vertically
+// as A and B, and (256 A + B + 2^15) / 2^16 is (A + B / 256 + 128) / 256,
+// whose sum stays below 65409 since 256 A + B is at most 255 * 65536.
+inline Lanes bilinear(Lanes p0, Lanes p1, Lanes p2, Lanes p3, Lanes fx, Lanes fy) {
+    const Lanes gx = 256 - fx, gy = 256 - fy;
+    const Lanes top = p0 * gx + p1 * fx, bottom = p2 * gx + p3 * fx;
+    const Lanes upper = (top >> 8) * gy + (bottom >> 8) * fy;
+    const Lanes lower = (top & 255) * gy + (bottom & 255) * fy;
+    return (upper + (lower >> 8) + 128) >> 8;
+}
+
+// Two pixels' taps from one texel row: `a` and `b` each hold a texel and its
+// right neighbour (8 bytes from memory). Gives both left taps and both right
+// taps, each pair in lanes.
+inline void taps(std::uint64_t a, std::uint64_t b, Lanes& left, Lanes& right) {
+    const Words4 words = __builtin_shufflevector(Words4(Pair64{a, b}), Words4{}, 0, 2, 1, 3);
+    left = low(Texels4(words));
+    right = high(Texels4(words));
+}
+
+}  // namespace engine::pixel

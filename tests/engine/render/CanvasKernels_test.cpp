@@ -1,0 +1,259 @@
+// The compositor's row loops against a plain per-pixel statement of what
+// they compute: the sample point of each pixel centre, bilinear taps (or a
+// fraction-of-a-unit shift, a whole-unit copy, a colour) read as transparent
+// outside the readable texels, tint, then source-over or a saturating sum,
+// each channel rounded on its own. Random maps, pictures with clear, soft and
+// opaque texels, tints and surfaces; every byte must match.
+#include "engine/render/CanvasKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace engine::canvas_detail {
+namespace {
+
+using Rgba4 = std::array<std::uint32_t, 4>;
+
+Rgba4 channelsOf(std::uint32_t t) { return {t & 255, t >> 8 & 255, t >> 16 & 255, t >> 24}; }
+std::uint32_t packed(const Rgba4& c) { return c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24; }
+// a * b / 255 to the nearest integer (never a tie, 255 being odd).
+std::uint32_t product(std::uint32_t a, std::uint32_t b) { return (2 * a * b + 255) / 510; }
+
+struct Stage {
+    std::mt19937 rng;
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    // Valid premultiplied texels: clear, opaque or soft, colour at most alpha.
+    std::uint32_t texel() {
+        const int kind = pick(0, 3);
+        const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : std::uint32_t(pick(1, 254));
+        return packed({std::uint32_t(pick(0, int(a))), std::uint32_t(pick(0, int(a))),
+                       std::uint32_t(pick(0, int(a))), a});
+    }
+    Image picture(int w, int h, bool opaque) {
+        Image image(w, h);
+        // Clear blocks, so that groups of empty texels occur.
+        const int holeX = pick(0, w), holeY = pick(0, h), holeW = pick(0, w), holeH = pick(0, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t t =
+                    opaque ? packed({std::uint32_t(pick(0, 255)), std::uint32_t(pick(0, 255)),
+                                     std::uint32_t(pick(0, 255)), 255})
+                           : texel();
+                const bool hole =
+                    x >= holeX && x < holeX + holeW && y >= holeY && y < holeY + holeH;
+                pixel::store32(image.row(y) + std::size_t(x) * 4, hole && !opaque ? 0 : t);
+            }
+        }
+        return image;
+    }
+    pixel::Rgba tint(bool tinted) {
+        if (!tinted) return {255, 255, 255, 255};
+        const std::uint32_t a = std::uint32_t(pick(0, 255));
+        if (pick(0, 1)) return {a, a, a, a};
+        return {std::uint32_t(pick(0, int(a))), std::uint32_t(pick(0, int(a))),
+                std::uint32_t(pick(0, int(a))), a};
+    }
+};
+
+std::uint32_t tinted(std::uint32_t s, const pixel::Rgba& t) {
+    const Rgba4 c = channelsOf(s);
+    return packed({product(c[0], t.r), product(c[1], t.g), product(c[2], t.b), product(c[3], t.a)});
+}
+
+std::uint32_t blended(BlendMode mode, std::uint32_t s, std::uint32_t d) {
+    const Rgba4 sc = channelsOf(s), dc = channelsOf(d);
+    Rgba4 out;
+    for (int k = 0; k < 4; ++k) {
+        out[k] = mode == BlendMode::Normal ? sc[k] + product(dc[k], 255 - sc[3])
+                                           : std::min(255u, sc[k] + dc[k]);
+    }
+    return packed(out);
+}
+
+std::uint32_t tapAt(const SourceTexels& src, std::int64_t x, std::int64_t y) {
+    if (x < src.x0 || x >= src.x1 || y < src.y0 || y >= src.y1) return 0;
+    return pixel::load32(src.image->row(int(y)) + std::size_t(x) * 4);
+}
+
+// Bilinear: four taps weighed by products of (256 - f) and f, rounded.
+std::uint32_t filtered(const SourceTexels& src, std::int64_t sx, std::int64_t sy) {
+    const std::int64_t px = sx - kHalf, py = sy - kHalf;
+    const std::int64_t ix = px >> kFracBits, iy = py >> kFracBits;
+    const std::uint32_t fx = std::uint32_t(px >> 8) & 255, fy = std::uint32_t(py >> 8) & 255;
+    const std::uint32_t taps[4] = {tapAt(src, ix, iy), tapAt(src, ix + 1, iy),
+                                   tapAt(src, ix, iy + 1), tapAt(src, ix + 1, iy + 1)};
+    const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    Rgba4 out{};
+    for (int k = 0; k < 4; ++k) {
+        std::uint32_t sum = 32768;
+        for (int q = 0; q < 4; ++q) sum += channelsOf(taps[q])[k] * w[q];
+        out[k] = sum >> 16;
+    }
+    return packed(out);
+}
+
+// A shift: the row blend, then the column blend, each truncated.
+std::uint32_t shifted(const SourceTexels& src, std::int64_t sx, std::int64_t sy) {
+    const std::int64_t px = sx - kHalf, py = sy - kHalf;
+    const std::int64_t ix = px >> kFracBits, iy = py >> kFracBits;
+    const std::uint32_t fx = std::uint32_t(px >> 8) & 255, fy = std::uint32_t(py >> 8) & 255;
+    const auto row = [&](std::int64_t y, int k) {
+        return (channelsOf(tapAt(src, ix, y))[k] * (256 - fx) +
+                channelsOf(tapAt(src, ix + 1, y))[k] * fx) >>
+               8;
+    };
+    Rgba4 out;
+    for (int k = 0; k < 4; ++k) out[k] = (row(iy, k) * (256 - fy) + row(iy + 1, k) * fy) >> 8;
+    return packed(out);
+}
+
+enum class Loop { Sample, Shift, Copy, Fill };
+
+struct Draw {
+    Loop loop;
+    BlendMode mode;
+    bool tinted;
+};
+
+std::string nameOf(const Draw& d) {
+    const char* loops[] = {"sample", "shift", "copy", "fill"};
+    return std::string(loops[int(d.loop)]) + (d.mode == BlendMode::Normal ? " over" : " added") +
+           (d.tinted ? " tinted" : "");
+}
+
+// One random draw by the loop and by the statement; false on the first
+// differing byte.
+void compareOnce(Stage& stage, const Draw& draw, int trial) {
+    const int sw = stage.pick(1, 48), sh = stage.pick(1, 24);
+    Image surface(sw, sh);
+    for (int y = 0; y < sh; ++y) {
+        for (int x = 0; x < sw; ++x) {
+            pixel::store32(surface.row(y) + std::size_t(x) * 4, stage.texel());
+        }
+    }
+    const bool opaque = draw.loop == Loop::Copy && stage.pick(0, 2) == 0;
+    RefPtr<Texture> texture =
+        Texture::create(stage.picture(stage.pick(1, 24), stage.pick(1, 24), opaque));
+    const Image& image = texture->image();
+    // The readable texels, sometimes fewer than the picture.
+    SourceTexels src{&image, 0, 0, image.width, image.height};
+    if (stage.pick(0, 1)) {
+        src.x0 = stage.pick(0, image.width - 1), src.y0 = stage.pick(0, image.height - 1);
+        src.x1 = stage.pick(src.x0 + 1, image.width), src.y1 = stage.pick(src.y0 + 1, image.height);
+    }
+    const SampleBounds bounds{src.x0 * kOne, src.x1 * kOne, src.y0 * kOne, src.y1 * kOne};
+    // The clip, sometimes less than the surface.
+    PixelBox box{0, 0, sw, sh};
+    if (stage.pick(0, 1)) {
+        box.x0 = stage.pick(0, sw - 1), box.y0 = stage.pick(0, sh - 1);
+        box.x1 = stage.pick(box.x0 + 1, sw), box.y1 = stage.pick(box.y0 + 1, sh);
+    }
+    const pixel::Rgba tint = stage.tint(draw.tinted);
+    const pixel::Tint32 tint32(tint);
+
+    FixedMap m{};
+    if (draw.loop == Loop::Sample) {
+        const double angle = stage.pick(0, 359) * 0.01745, scale = stage.pick(40, 300) / 100.0;
+        const auto fixed = [](double v) { return std::int64_t(std::llround(v * kOne)); };
+        m.xi = fixed(std::cos(angle) / scale), m.xj = fixed(std::sin(angle) / scale);
+        m.yi = fixed(-std::sin(angle) / scale * (stage.pick(0, 1) ? 1 : -0.7));
+        m.yj = fixed(std::cos(angle) / scale);
+    } else {
+        m.xi = m.yj = kOne;
+    }
+    // The picture's centre lands near the surface's, some units away.
+    const bool whole = draw.loop == Loop::Copy;
+    const auto offset = [&](double centre, std::int64_t di, std::int64_t dj) {
+        const double units =
+            centre - (sw / 2.0 * double(di) + sh / 2.0 * double(dj)) / kOne + stage.pick(-8, 8);
+        return whole ? std::int64_t(std::floor(units)) * kOne + kHalf
+                     : std::int64_t(std::llround(units * kOne)) + stage.pick(0, int(kOne) - 1);
+    };
+    m.x0 = offset(image.width / 2.0, m.xi, m.xj), m.y0 = offset(image.height / 2.0, m.yi, m.yj);
+
+    Image expected = surface;
+    const std::uint32_t colour = tinted(stage.texel(), tint);
+    for (int j = box.y0; j < box.y1; ++j) {
+        for (int i = box.x0; i < box.x1; ++i) {
+            const std::int64_t sx = m.x0 + i * m.xi + j * m.xj, sy = m.y0 + i * m.yi + j * m.yj;
+            if (sx < bounds.loX || sx >= bounds.hiX || sy < bounds.loY || sy >= bounds.hiY) {
+                continue;
+            }
+            std::uint32_t s = colour;
+            if (draw.loop == Loop::Sample) s = tinted(filtered(src, sx, sy), tint);
+            if (draw.loop == Loop::Shift) s = tinted(shifted(src, sx, sy), tint);
+            if (draw.loop == Loop::Copy) {
+                s = tinted(tapAt(src, sx >> kFracBits, sy >> kFracBits), tint);
+            }
+            std::uint8_t* d = expected.row(j) + std::size_t(i) * 4;
+            pixel::store32(d, blended(draw.mode, s, pixel::load32(d)));
+        }
+    }
+
+    const HiddenRows none;
+    const auto run = [&]<BlendMode M, bool T>() {
+        switch (draw.loop) {
+            case Loop::Sample:
+                sampleRows<M, T>(surface, src, m, box, bounds, tint32);
+                break;
+            case Loop::Shift:
+                shiftedRows<M, T>(surface, src, m, box, bounds, tint32, none);
+                break;
+            case Loop::Copy: {
+                const int ox = int(m.x0 >> kFracBits), oy = int(m.y0 >> kFracBits);
+                const PixelBox inside =
+                    box.intersect({src.x0 - ox, src.y0 - oy, src.x1 - ox, src.y1 - oy});
+                if (inside.empty()) break;
+                // A plain image has no row tables.
+                copyRows<M, T>(surface, src, ox, oy, inside, tint32,
+                               trial % 2 ? texture.get() : nullptr, none, opaque);
+                break;
+            }
+            case Loop::Fill:
+                fillRows<M>(surface, m, box, bounds, colour, none);
+                break;
+        }
+    };
+    if (draw.mode == BlendMode::Normal) {
+        draw.tinted ? run.template operator()<BlendMode::Normal, true>()
+                    : run.template operator()<BlendMode::Normal, false>();
+    } else {
+        draw.tinted ? run.template operator()<BlendMode::Additive, true>()
+                    : run.template operator()<BlendMode::Additive, false>();
+    }
+    for (int j = 0; j < sh; ++j) {
+        for (int i = 0; i < sw; ++i) {
+            const std::uint32_t got = pixel::load32(surface.row(j) + std::size_t(i) * 4);
+            const std::uint32_t want = pixel::load32(expected.row(j) + std::size_t(i) * 4);
+            if (got != want) {
+                ADD_FAILURE() << nameOf(draw) << ", trial " << trial << ": pixel " << i << "," << j
+                              << " is " << std::hex << got << ", not " << want;
+                return;
+            }
+        }
+    }
+}
+
+TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
+    for (const Loop loop : {Loop::Sample, Loop::Shift, Loop::Copy, Loop::Fill}) {
+        for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
+            for (const bool tint : {false, true}) {
+                Stage stage{std::mt19937(unsigned(int(loop) * 4 + int(mode) * 2 + tint))};
+                for (int trial = 0; trial < 150; ++trial) {
+                    compareOnce(stage, {loop, mode, tint}, trial);
+                }
+                AutoreleasePool::instance().drain();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::canvas_detail
