@@ -187,7 +187,7 @@ inline void put4(std::uint8_t* d, pixel::Texels4 s) {
 inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k) {
     const pixel::Lanes in = pixel::splat(k), out = pixel::splat(255 - k);
     int i = 0;
-    for (; i + 4 <= count; i += 4, s += 16, d += 16) {
+    for (; pixel::kVectorPixels && i + 4 <= count; i += 4, s += 16, d += 16) {
         const pixel::Texels4 a = pixel::load4(s), b = pixel::load4(d);
         pixel::store4(
             d, pixel::join(pixel::mul255(pixel::low(a), in) + pixel::mul255(pixel::low(b), out),
@@ -217,6 +217,12 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
         }
         std::uint8_t* drow = surface.row(j);
         const std::uint8_t* srow = src.image->row(j + oy);
+        const auto blendOne = [&](int i) {
+            std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
+            if (s == 0) return;  // transparent texel: nothing to add
+            if constexpr (Tinted) s = tint.apply(s);
+            put<Mode>(drow + std::size_t(i) * 4, s);
+        };
         const auto blendSpan = [&](int from, int to) {
             int i = from;
             // Strokes and pieces are mostly transparent: four empty texels
@@ -224,15 +230,14 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             for (; i + 4 <= to; i += 4) {
                 pixel::Texels4 s = pixel::load4(srow + std::size_t(i + ox) * 4);
                 if (pixel::isClear(s)) continue;
-                if constexpr (Tinted) s = pixel::scale(s, tintLanes);
-                put4<Mode>(drow + std::size_t(i) * 4, s);
+                if constexpr (pixel::kVectorPixels) {
+                    if constexpr (Tinted) s = pixel::scale(s, tintLanes);
+                    put4<Mode>(drow + std::size_t(i) * 4, s);
+                } else {
+                    for (int k = 0; k < 4; ++k) blendOne(i + k);
+                }
             }
-            for (; i < to; ++i) {
-                std::uint32_t s = pixel::load32(srow + std::size_t(i + ox) * 4);
-                if (s == 0) continue;  // transparent texel: nothing to add
-                if constexpr (Tinted) s = tint.apply(s);
-                put<Mode>(drow + std::size_t(i) * 4, s);
-            }
+            for (; i < to; ++i) blendOne(i);
         };
         forVisible(x0, x1, hidden, j, [&](int from, int to) {
             if (Tinted && Mode == BlendMode::Normal && opaque && tint.uniform) {
@@ -296,7 +301,7 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
         // lower taps no weight: they are not read.
         const std::uint8_t* r1 = fy ? src.rowOrNull(iy + 1) : nullptr;
         // Rows whose taps all lie in the picture go four pixels at a time.
-        const bool whole = r0 && (r1 || !fy);
+        const bool whole = pixel::kVectorPixels && r0 && (r1 || !fy);
         std::uint8_t* d = surface.row(j);
         const auto blendAt = [&](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                  std::uint32_t e) {
@@ -406,7 +411,7 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         };
         int i = first;
         for (; i < inFirst; ++i) one();
-        for (; i + 4 <= inLast; i += 4, d += 16) {
+        for (; pixel::kVectorPixels && i + 4 <= inLast; i += 4, d += 16) {
             std::uint64_t top[4], bottom[4];
             std::uint32_t fx[4], fy[4];
             for (int k = 0; k < 4; ++k, px += m.xi, py += m.yi) {
@@ -456,7 +461,7 @@ PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
             }
             int i = from;
             // Dimming layers and shadows cover the screen: four pixels at a time.
-            for (; i + 4 <= to; i += 4, d += 16) {
+            for (; pixel::kVectorPixels && i + 4 <= to; i += 4, d += 16) {
                 if constexpr (Mode == BlendMode::Normal) {
                     // Source-over of a colour, whose alpha is the same for all.
                     pixel::store4(d, colour4 + pixel::scale(pixel::load4(d), keepLanes));
@@ -464,7 +469,13 @@ PixelBox fillRows(Image& surface, const FixedMap& m, const PixelBox& box,
                     pixel::store4(d, pixel::add(colour4, pixel::load4(d)));
                 }
             }
-            for (; i < to; ++i, d += 4) put<Mode>(d, colour);
+            for (; i < to; ++i, d += 4) {
+                if constexpr (Mode == BlendMode::Normal) {
+                    pixel::store32(d, colour + pixel::scale32(pixel::load32(d), keep));
+                } else {
+                    put<Mode>(d, colour);
+                }
+            }
         });
     }
     return reached;

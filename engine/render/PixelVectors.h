@@ -9,6 +9,15 @@
 
 namespace engine::pixel {
 
+// Whether the target has vector registers for these. Without them every
+// operation becomes a loop over its lanes, slower than PixelMath's packed
+// words, and the compositor uses those alone.
+#if defined(__SSE2__) || defined(__wasm_simd128__) || defined(__ARM_NEON)
+inline constexpr bool kVectorPixels = true;
+#else
+inline constexpr bool kVectorPixels = false;
+#endif
+
 // Four texels as they lie in memory.
 typedef std::uint8_t Texels4 __attribute__((vector_size(16)));
 // Two texels, one channel per 16-bit lane: R G B A R G B A.
