@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/PngFile.h"
+
 namespace assetgen {
 
 Picture::Picture(int width, int height) : width_(width), height_(height) {
@@ -55,9 +57,7 @@ int Picture::alphaAt(int x, int y) const {
 
 void Picture::save(const std::filesystem::path& file) const {
     std::filesystem::create_directories(file.parent_path());
-    cairo_surface_flush(surface_);
-    if (cairo_surface_write_to_png(surface_, file.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write " + file.string());
+    writePng(surface_, file);
 }
 
 }  // namespace assetgen

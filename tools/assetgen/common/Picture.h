@@ -1,7 +1,6 @@
 #pragma once
 // A transparent ARGB32 drawing surface with its cairo context, written out as
-// PNG. cairo's PNG writer stores no time stamp, so equal drawings give equal
-// files.
+// PNG (common/PngFile.h), so equal drawings give equal files.
 #include <cairo.h>
 
 #include <filesystem>
