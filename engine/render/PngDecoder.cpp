@@ -66,20 +66,34 @@ bool readLayout(const std::vector<std::uint8_t>& bytes, Layout& layout) {
     }
 }
 
+// The alpha bytes of two texels read as one little-endian word.
+constexpr std::uint64_t kAlphaBytes = 0xFF000000FF000000ull;
+
+void premultiplyTexel(const std::uint8_t* s, std::uint8_t* d) {
+    const std::uint32_t a = s[3];
+    d[0] = std::uint8_t(pixel::mul255(s[0], a));
+    d[1] = std::uint8_t(pixel::mul255(s[1], a));
+    d[2] = std::uint8_t(pixel::mul255(s[2], a));
+    d[3] = std::uint8_t(a);
+}
+
 void premultiplyRgba(const std::uint8_t* s, std::uint8_t* d, int width) {
-    // Opaque texels keep their colour and empty ones stay zero (the picture
-    // starts zeroed): most of a picture needs no arithmetic.
-    for (int x = 0; x < width; ++x, s += 4, d += 4) {
-        const std::uint32_t a = s[3];
-        if (a == 255) {
-            std::memcpy(d, s, 4);
-        } else if (a != 0) {
-            d[0] = std::uint8_t(pixel::mul255(s[0], a));
-            d[1] = std::uint8_t(pixel::mul255(s[1], a));
-            d[2] = std::uint8_t(pixel::mul255(s[2], a));
-            d[3] = std::uint8_t(a);
+    // Most of a picture is runs of opaque texels, which keep their colour, and
+    // of empty ones: four at a time are recognised by two words.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+        std::uint64_t first, second;
+        std::memcpy(&first, s, 8);
+        std::memcpy(&second, s + 8, 8);
+        if ((first & second & kAlphaBytes) == kAlphaBytes) {
+            std::memcpy(d, s, 16);
+        } else if (((first | second) & kAlphaBytes) == 0) {
+            std::memset(d, 0, 16);
+        } else {
+            for (int k = 0; k < 16; k += 4) premultiplyTexel(s + k, d + k);
         }
     }
+    for (; x < width; ++x, s += 4, d += 4) premultiplyTexel(s, d);
 }
 
 void expandRgb(const std::uint8_t* s, std::uint8_t* d, int width) {
@@ -110,17 +124,24 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate,
     const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawLength]);
     if (!inflate(stream, streamLength, raw.get(), rawLength)) return false;
 
-    Image image(layout.width, layout.height);
+    // Rows are converted into one buffer and appended, so the picture's
+    // memory is written once rather than zeroed first.
+    Image image;
+    image.width = layout.width, image.height = layout.height;
+    const std::size_t texelBytes = std::size_t(layout.width) * 4;
+    image.pixels.reserve(texelBytes * std::size_t(layout.height));
+    std::vector<std::uint8_t> texels(texelBytes);
     const std::vector<std::uint8_t> zeros(rowBytes, 0);
     const std::uint8_t* prior = zeros.data();
     for (int y = 0; y < layout.height; ++y) {
         std::uint8_t* row = raw.get() + std::size_t(y) * stride;
         if (!unfilterRow(row[0], row + 1, prior, rowBytes, layout.bytesPerPixel)) return false;
         if (layout.bytesPerPixel == 4) {
-            premultiplyRgba(row + 1, image.row(y), layout.width);
+            premultiplyRgba(row + 1, texels.data(), layout.width);
         } else {
-            expandRgb(row + 1, image.row(y), layout.width);
+            expandRgb(row + 1, texels.data(), layout.width);
         }
+        image.pixels.insert(image.pixels.end(), texels.begin(), texels.end());
         prior = row + 1;
     }
     out = std::move(image);

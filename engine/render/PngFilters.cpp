@@ -9,11 +9,24 @@ namespace {
 // the left is kept in locals (one per channel, N known at compile time) so
 // that chain runs through registers rather than through the row's memory.
 
+// A pixel of four bytes is added as one vector of bytes.
+using Quad = std::uint8_t __attribute__((vector_size(4)));
+
 template <int N>
 void sub(std::uint8_t* row, std::size_t length) {
-    unsigned left[N] = {};
-    for (std::size_t i = 0; i < length; i += N) {
-        for (int k = 0; k < N; ++k) left[k] = row[i + k] = std::uint8_t(row[i + k] + left[k]);
+    if constexpr (N == 4) {
+        Quad left = {};
+        for (std::size_t i = 0; i < length; i += 4) {
+            Quad texel;
+            std::memcpy(&texel, row + i, 4);
+            left += texel;
+            std::memcpy(row + i, &left, 4);
+        }
+    } else {
+        unsigned left[N] = {};
+        for (std::size_t i = 0; i < length; i += N) {
+            for (int k = 0; k < N; ++k) left[k] = row[i + k] = std::uint8_t(row[i + k] + left[k]);
+        }
     }
 }
 

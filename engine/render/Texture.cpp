@@ -39,18 +39,30 @@ Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(
             visible.begin = std::min(visible.begin, x), visible.end = x + 1;
         };
         // Most of any picture is runs of empty or opaque texels, which need no
-        // clamping: four at a time are recognised by two words.
+        // clamping: four at a time are recognised by two words, and a run is
+        // taken whole.
+        const auto word = [&](int x, int half) {
+            std::uint64_t w;
+            std::memcpy(&w, row + std::size_t(x) * 4 + std::size_t(half) * 8, 8);
+            return w;
+        };
+        const auto opaqueBlock = [&](int x) {
+            return (word(x, 0) & word(x, 1) & kAlphaBytes) == kAlphaBytes;
+        };
+        const auto emptyBlock = [&](int x) { return (word(x, 0) | word(x, 1)) == 0; };
         int x = 0;
-        for (; x + 4 <= image_.width; x += 4) {
-            std::uint64_t first, second;
-            std::memcpy(&first, row + std::size_t(x) * 4, 8);
-            std::memcpy(&second, row + std::size_t(x) * 4 + 8, 8);
-            if ((first | second) == 0) continue;
-            if ((first & second & kAlphaBytes) == kAlphaBytes) {
-                opaqueTexels(x, 4);
-                continue;
+        while (x + 4 <= image_.width) {
+            if (emptyBlock(x)) {
+                do x += 4;
+                while (x + 4 <= image_.width && emptyBlock(x));
+            } else if (opaqueBlock(x)) {
+                const int start = x;
+                do x += 4;
+                while (x + 4 <= image_.width && opaqueBlock(x));
+                opaqueTexels(start, x - start);
+            } else {
+                for (const int end = x + 4; x < end; ++x) texel(x);
             }
-            for (int k = 0; k < 4; ++k) texel(x + k);
         }
         for (; x < image_.width; ++x) texel(x);
         opaqueRuns_[std::size_t(y)] = best;
