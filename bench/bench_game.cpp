@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     bench::printTable(rows,
                       "Bimo performance (release build; times in ms are medians over many "
                       "frames or runs; memory rows from a playthrough process of their "
-                      "own; 1-minute machine load at the start " +
+                      "own; ref is pixman's median, or the native frame's for the web row; "
+                      "1-minute machine load at the start " +
                           loadAtStart + ")");
     if (!web.present.empty()) {
         std::printf(

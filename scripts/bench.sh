@@ -18,6 +18,7 @@ site=${BIMO_WEB_OUT:-build/web}
 web_frames="$build/bench/web_frames.txt"
 web_log="$build/bench/web.log"
 rm -f "$web_frames"
+echo "bench: building the page and timing it in Chromium (log: $web_log)" >&2
 if ! command -v emcmake >/dev/null; then
   echo "not measured: no emscripten to build the page" >"$web_frames"
 elif ! BIMO_WEB_OUT="$site" hosts/web/build_web.sh >"$web_log" 2>&1; then
