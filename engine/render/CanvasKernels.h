@@ -374,9 +374,46 @@ inline std::uint32_t bilinear(const std::uint32_t p[4], const std::uint32_t w[4]
            std::uint32_t(rb >> 48 & 0xFFu) << 16 | std::uint32_t(ga >> 48 & 0xFFu) << 24;
 }
 
-// Any affine map: bilinear at each pixel's own sample point. Pixels whose
-// taps all lie inside the readable texels go four at a time; the others
-// read what lies outside as transparent.
+// The bilinear taps of up to four pixels: per pixel a texel and its right
+// neighbour from the upper and the lower row, and the weights of the right
+// and lower ones.
+struct Taps4 {
+    std::uint64_t top[4], bottom[4];
+    pixel::Words4 fx, fy;
+    bool clear() const {
+        return (top[0] | top[1] | top[2] | top[3] | bottom[0] | bottom[1] | bottom[2] |
+                bottom[3]) == 0;
+    }
+};
+
+// Filters, tints and blends the pixels of `taps` onto the `count` pixels at d.
+template <BlendMode Mode, bool Tinted>
+inline void blendTaps(std::uint8_t* d, int count, const Taps4& taps, pixel::Lanes tint) {
+    pixel::Lanes p0, p1, p2, p3;
+    pixel::taps(taps.top[0], taps.top[1], p0, p1);
+    pixel::taps(taps.bottom[0], taps.bottom[1], p2, p3);
+    pixel::Lanes first =
+        pixel::bilinear(p0, p1, p2, p3, pixel::firstPair(taps.fx), pixel::firstPair(taps.fy));
+    pixel::taps(taps.top[2], taps.top[3], p0, p1);
+    pixel::taps(taps.bottom[2], taps.bottom[3], p2, p3);
+    pixel::Lanes last =
+        pixel::bilinear(p0, p1, p2, p3, pixel::secondPair(taps.fx), pixel::secondPair(taps.fy));
+    if constexpr (Tinted) first = pixel::mul255(first, tint), last = pixel::mul255(last, tint);
+    if (count == 4) {
+        put4<Mode>(d, first, last);
+        return;
+    }
+    // The last pixels of a row: the missing ones have clear taps and are not
+    // written back.
+    std::uint8_t part[16];
+    std::memcpy(part, d, std::size_t(count) * 4);
+    put4<Mode>(part, first, last);
+    std::memcpy(d, part, std::size_t(count) * 4);
+}
+
+// Any affine map: bilinear at each pixel's own sample point, four pixels at
+// a time. Taps outside the readable texels read as transparent; groups
+// whose taps all lie inside read them without checks.
 template <BlendMode Mode, bool Tinted>
 PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, const PixelBox& box,
                     const SampleBounds& bounds, const pixel::Tint32& tint) {
@@ -384,59 +421,68 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
     const std::size_t stride = std::size_t(src.image->width) * 4;
     const std::uint8_t* texels = src.image->pixels.data();
     const pixel::Lanes tintLanes = tint.lanes();
+    // Four pixels' offsets from the first one's sample point, wrapping.
+    const auto steps = [](std::int64_t d) {
+        const auto w = std::uint32_t(std::uint64_t(d));
+        return pixel::Words4{0, w, 2 * w, 3 * w};
+    };
+    const pixel::Words4 stepX = steps(m.xi), stepY = steps(m.yi);
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
-        int inFirst, inLast;
-        interiorSpan(m, j, src, first, last, inFirst, inLast);
         std::int64_t px = samplePoint(m.x0, m.xi, m.xj, first, j) - kHalf;
         std::int64_t py = samplePoint(m.y0, m.yi, m.yj, first, j) - kHalf;
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;
-        const auto one = [&]() {
-            const int ix = static_cast<int>(px >> kFracBits);
-            const int iy = static_cast<int>(py >> kFracBits);
-            const std::uint32_t fx = std::uint32_t(px >> (kFracBits - 8)) & 255;
-            const std::uint32_t fy = std::uint32_t(py >> (kFracBits - 8)) & 255;
-            const std::uint32_t p[4] = {src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
-                                        src.at(ix + 1, iy + 1)};
-            px += m.xi, py += m.yi, d += 4;
-            if ((p[0] | p[1] | p[2] | p[3]) == 0) return;
-            const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
-                                        fx * fy};
-            std::uint32_t s = bilinear(p, w);
-            if (s == 0) return;
-            if constexpr (Tinted) s = tint.apply(s);
-            put<Mode>(d - 4, s);
-        };
-        int i = first;
-        for (; i < inFirst; ++i) one();
-        for (; pixel::kVectorPixels && i + 4 <= inLast; i += 4, d += 16) {
-            std::uint64_t top[4], bottom[4];
-            std::uint32_t fx[4], fy[4];
-            for (int k = 0; k < 4; ++k, px += m.xi, py += m.yi) {
-                const std::uint8_t* t = texels + std::size_t(py >> kFracBits) * stride +
-                                        std::size_t(px >> kFracBits) * 4;
-                top[k] = pixel::load64(t), bottom[k] = pixel::load64(t + stride);
-                fx[k] = std::uint32_t(px >> (kFracBits - 8)) & 255;
-                fy[k] = std::uint32_t(py >> (kFracBits - 8)) & 255;
+        if constexpr (!pixel::kVectorPixels) {
+            for (int i = first; i < last; ++i, px += m.xi, py += m.yi, d += 4) {
+                const int ix = static_cast<int>(px >> kFracBits);
+                const int iy = static_cast<int>(py >> kFracBits);
+                const std::uint32_t fx = std::uint32_t(px >> (kFracBits - 8)) & 255;
+                const std::uint32_t fy = std::uint32_t(py >> (kFracBits - 8)) & 255;
+                const std::uint32_t p[4] = {src.at(ix, iy), src.at(ix + 1, iy), src.at(ix, iy + 1),
+                                            src.at(ix + 1, iy + 1)};
+                if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+                const std::uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy),
+                                            (256 - fx) * fy, fx * fy};
+                std::uint32_t s = bilinear(p, w);
+                if (s == 0) continue;
+                if constexpr (Tinted) s = tint.apply(s);
+                put<Mode>(d, s);
             }
-            if ((top[0] | top[1] | top[2] | top[3] | bottom[0] | bottom[1] | bottom[2] |
-                 bottom[3]) == 0) {
+            continue;
+        }
+        int inFirst, inLast;
+        interiorSpan(m, j, src, first, last, inFirst, inLast);
+        for (int i = first; i < last; d += 16) {
+            Taps4 taps;
+            // A weight needs only the low 16 bits of a sample point.
+            taps.fx = (std::uint32_t(px) + stepX) >> (kFracBits - 8) & 255;
+            taps.fy = (std::uint32_t(py) + stepY) >> (kFracBits - 8) & 255;
+            if (i >= inFirst && i + 4 <= inLast) {
+                const auto inside = [&](int k) {
+                    const std::uint8_t* t = texels + std::size_t(py >> kFracBits) * stride +
+                                            std::size_t(px >> kFracBits) * 4;
+                    taps.top[k] = pixel::load64(t), taps.bottom[k] = pixel::load64(t + stride);
+                    px += m.xi, py += m.yi;
+                };
+                inside(0), inside(1), inside(2), inside(3);
+                i += 4;
+                if (!taps.clear()) blendTaps<Mode, Tinted>(d, 4, taps, tintLanes);
                 continue;
             }
-            pixel::Lanes s[2];
-            for (int k = 0; k < 2; ++k) {
-                pixel::Lanes p0, p1, p2, p3;
-                pixel::taps(top[2 * k], top[2 * k + 1], p0, p1);
-                pixel::taps(bottom[2 * k], bottom[2 * k + 1], p2, p3);
-                s[k] = pixel::bilinear(p0, p1, p2, p3, pixel::splat2(fx[2 * k], fx[2 * k + 1]),
-                                       pixel::splat2(fy[2 * k], fy[2 * k + 1]));
-                if constexpr (Tinted) s[k] = pixel::mul255(s[k], tintLanes);
+            const int count = std::min(4, last - i);
+            for (int k = 0; k < 4; ++k, px += m.xi, py += m.yi) {
+                taps.top[k] = taps.bottom[k] = 0;
+                if (k >= count) continue;
+                const int ix = static_cast<int>(px >> kFracBits);
+                const int iy = static_cast<int>(py >> kFracBits);
+                taps.top[k] = src.at(ix, iy) | std::uint64_t{src.at(ix + 1, iy)} << 32;
+                taps.bottom[k] = src.at(ix, iy + 1) | std::uint64_t{src.at(ix + 1, iy + 1)} << 32;
             }
-            put4<Mode>(d, s[0], s[1]);
+            i += count;
+            if (!taps.clear()) blendTaps<Mode, Tinted>(d, count, taps, tintLanes);
         }
-        for (; i < last; ++i) one();
     }
     return reached;
 }

@@ -58,10 +58,15 @@ inline Texels4 join(Lanes first, Lanes last) {
 }
 
 inline Lanes splat(std::uint32_t v) { return Lanes{} + std::uint16_t(v); }
-// `first` in the first texel's lanes, `second` in the other's.
-inline Lanes splat2(std::uint32_t first, std::uint32_t second) {
-    const auto f = std::uint16_t(first), s = std::uint16_t(second);
-    return Lanes{f, f, f, f, s, s, s, s};
+// The weights of four pixels (each below 2^16) for a pair of them: the
+// first pair's in lanes, one per texel, and the second pair's.
+inline Lanes firstPair(Words4 w) {
+    const Words4 both = w | w << 16;
+    return Lanes(__builtin_shufflevector(both, both, 0, 0, 1, 1));
+}
+inline Lanes secondPair(Words4 w) {
+    const Words4 both = w | w << 16;
+    return Lanes(__builtin_shufflevector(both, both, 2, 2, 3, 3));
 }
 // The same four channel values for both texels.
 inline Lanes channels(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
