@@ -13,19 +13,15 @@
 
 namespace {
 
-// stb_image sizes every buffer from header fields, so a crafted header can ask
-// for gigabytes; refusing large blocks turns that into a decode error.
-constexpr std::size_t kMaxDecodeAllocation = 64u << 20;
-
 // Zeroed, because stb_image's JPEG decoder reads the Huffman tables of its
 // state block even when the file never defined them: from fresh memory that
 // is left over from an earlier decode, a table whose symbol index runs past
 // its arrays. Zeroed tables decode as empty instead.
 void* cappedMalloc(std::size_t size) {
-    return size > kMaxDecodeAllocation ? nullptr : std::calloc(1, size);
+    return size > engine::kMaxDecodeAllocation ? nullptr : std::calloc(1, size);
 }
 void* cappedRealloc(void* p, std::size_t size) {
-    return size > kMaxDecodeAllocation ? nullptr : std::realloc(p, size);
+    return size > engine::kMaxDecodeAllocation ? nullptr : std::realloc(p, size);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/render/ImageCodec.h"
 #include "engine/render/PixelMath.h"
@@ -121,8 +122,9 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate,
         stream = joined.data(), streamLength = joined.size();
     }
     // Left uninitialised: the inflater writes every byte or fails.
-    const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawLength]);
-    if (!inflate(stream, streamLength, raw.get(), rawLength)) return false;
+    if (rawLength > kMaxDecodeAllocation) return false;
+    const std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[rawLength]);
+    if (!raw || !inflate(stream, streamLength, raw.get(), rawLength)) return false;
 
     // Rows are converted into one buffer and appended, so the picture's
     // memory is written once rather than zeroed first.

@@ -44,6 +44,8 @@ put("png", "empty_idat.png", png(2, 2, b""))
 put("png", "truncated.png", good[: len(good) // 2])
 put("png", "sixteen_bit_grey.png", png(2, 2, zlib.compress(rows(2, 2, 2)), depth=16, colour=0))
 put("png", "palette_without_plte.png", png(2, 2, zlib.compress(rows(2, 2, 1)), colour=3))
+# Within the texel cap, but its filtered rows would need just over 64 MB.
+put("png", "rows_over_allocation_cap.png", png(4096, 4096, zlib.compress(rows(1, 1))))
 
 
 def jpeg_segment(marker, body):
