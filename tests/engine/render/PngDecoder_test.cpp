@@ -98,8 +98,8 @@ TEST(PngDecoderTest, EveryFilterAndColourTypeDecodesAsTheGeneralDecoder) {
 }
 
 TEST(PngDecoderTest, ShippedPicturesDecodeAsTheGeneralDecoder) {
-    // The largest of their kind: atlases and a tileset with many image data
-    // chunks, translucent and opaque backgrounds.
+    // The largest of their kind: an atlas, a tileset, translucent and opaque
+    // backgrounds.
     const char* pictures[] = {"MainGame/words.png", "maobiWord/yan20.png", "MainGame/mainBg5.png",
                               "MainGame/number/bgPng1.png", "AndroidImg/Default-568h@2x.png"};
     for (const char* picture : pictures) {
@@ -108,6 +108,20 @@ TEST(PngDecoderTest, ShippedPicturesDecodeAsTheGeneralDecoder) {
         ASSERT_FALSE(png.empty()) << picture;
         expectSameAsGeneralDecoder(png, picture);
     }
+}
+
+TEST(PngDecoderTest, ThirdPartyPicturesDecodeAsTheGeneralDecoder) {
+    // Written by other tools: Paeth and Average rows, palettes, several chunks.
+    int pictures = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(BIMO_FIXTURES_DIR))) {
+        if (entry.path().extension() != ".png") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        expectSameAsGeneralDecoder({std::istreambuf_iterator<char>(in), {}},
+                                   entry.path().filename().string());
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 3);
 }
 
 void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
