@@ -167,6 +167,11 @@ inline void put(std::uint8_t* d, std::uint32_t s) {
 template <BlendMode Mode>
 inline void put4(std::uint8_t* d, pixel::Lanes first, pixel::Lanes last) {
     if constexpr (Mode == BlendMode::Normal) {
+        const pixel::Lanes both = first & last;
+        if (both[3] == 255 && both[7] == 255) {
+            pixel::store4(d, pixel::join(first, last));
+            return;
+        }
         pixel::store4(d, pixel::over(first, last, pixel::load4(d)));
     } else {
         pixel::store4(d, pixel::add(pixel::join(first, last), pixel::load4(d)));

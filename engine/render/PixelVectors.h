@@ -6,6 +6,9 @@
 // (colour never above alpha); the comment at each says why no lane overflows.
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::pixel {
 
@@ -78,7 +81,13 @@ inline Lanes channels(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::ui
 // own upper byte <= 65407, stay inside 16 bits.
 inline Lanes mul255(Lanes x, Lanes k) {
     const Lanes t = x * k + 128;
+#if defined(__SSE2__)
+    // (t + t / 256) / 256 is the upper half of t * 257 for t below 2^16,
+    // which SSE2 gives in one instruction.
+    return Lanes(_mm_mulhi_epu16(__m128i(t), _mm_set1_epi16(257)));
+#else
     return (t + (t >> 8)) >> 8;
+#endif
 }
 inline Texels4 scale(Texels4 v, Lanes k) { return join(mul255(low(v), k), mul255(high(v), k)); }
 

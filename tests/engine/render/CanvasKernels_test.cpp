@@ -241,6 +241,17 @@ void compareOnce(Stage& stage, const Draw& draw, int trial) {
     }
 }
 
+TEST(CanvasKernelsTest, VectorProductsRoundAsTheScalarOnesForEveryPair) {
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        for (std::uint32_t x = 0; x < 256; x += 8) {
+            pixel::Lanes lanes;
+            for (int l = 0; l < 8; ++l) lanes[l] = std::uint16_t(x + l);
+            const pixel::Lanes got = pixel::mul255(lanes, pixel::splat(k));
+            for (int l = 0; l < 8; ++l) ASSERT_EQ(got[l], product(x + l, k)) << x + l << " * " << k;
+        }
+    }
+}
+
 TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
     for (const Loop loop : {Loop::Sample, Loop::Shift, Loop::Copy, Loop::Fill}) {
         for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
