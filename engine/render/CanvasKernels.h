@@ -205,8 +205,9 @@ inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, int count, std::uin
 }
 
 // Whole-unit placement: surface pixel (i, j) shows texel (i + ox, j + oy);
-// `box` lies inside the source. Opaque runs of untinted rows are copied;
-// an `opaque` picture at a plain opacity is faded in.
+// `box` lies inside the source. Opaque runs of untinted rows are copied,
+// an untinted `opaque` picture whole; an `opaque` one at a plain opacity is
+// faded in.
 template <BlendMode Mode, bool Tinted>
 void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const PixelBox& box,
               const pixel::Tint32& tint, const Texture* texture, const HiddenRows& hidden,
@@ -248,6 +249,12 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             if (Tinted && Mode == BlendMode::Normal && opaque && tint.uniform) {
                 fadeSpan(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4, to - from,
                          tint.a);
+                return;
+            }
+            if (!Tinted && Mode == BlendMode::Normal && opaque) {
+                // An opaque picture as it is (a scene drawn offscreen) replaces.
+                std::memcpy(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4,
+                            std::size_t(to - from) * 4);
                 return;
             }
             if (Tinted || Mode != BlendMode::Normal || !runs) {
