@@ -78,6 +78,23 @@ void premultiplyTexel(const std::uint8_t* s, std::uint8_t* d) {
     d[3] = std::uint8_t(a);
 }
 
+// Two texels at once in 16-bit lanes: each colour is multiplied by its
+// texel's alpha, each alpha by 255 (which keeps it), rounded as mul255.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using TexelWords = std::uint64_t __attribute__((vector_size(16)));
+using TwoTexels = std::uint8_t __attribute__((vector_size(8)));
+
+void premultiplyTwo(const std::uint8_t* s, std::uint8_t* d) {
+    TwoTexels bytes;
+    std::memcpy(&bytes, s, 8);
+    const Lanes wide = __builtin_convertvector(bytes, Lanes);
+    const TexelWords alpha = TexelWords(wide) >> 48;
+    const TexelWords factors = alpha | alpha << 16 | alpha << 32 | 0x00FF000000000000ull;
+    const Lanes t = wide * Lanes(factors) + 128;
+    const TwoTexels out = __builtin_convertvector((t + (t >> 8)) >> 8, TwoTexels);
+    std::memcpy(d, &out, 8);
+}
+
 void premultiplyRgba(const std::uint8_t* s, std::uint8_t* d, int width) {
     // Most of a picture is runs of opaque texels, which keep their colour, and
     // of empty ones: four at a time are recognised by two words.
@@ -91,7 +108,8 @@ void premultiplyRgba(const std::uint8_t* s, std::uint8_t* d, int width) {
         } else if (((first | second) & kAlphaBytes) == 0) {
             std::memset(d, 0, 16);
         } else {
-            for (int k = 0; k < 16; k += 4) premultiplyTexel(s + k, d + k);
+            premultiplyTwo(s, d);
+            premultiplyTwo(s + 8, d + 8);
         }
     }
     for (; x < width; ++x, s += 4, d += 4) premultiplyTexel(s, d);
