@@ -1,10 +1,12 @@
 #include "engine/render/Canvas.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "engine/render/CanvasKernels.h"
 #include "engine/render/PixelMath.h"
+#include "engine/render/PixelVectors.h"
 #include "engine/render/StampCache.h"
 #include "engine/render/Texture.h"
 
@@ -113,6 +115,36 @@ void cover(Texture::Run& c, int a, int b) {
     }
 }
 
+PixelBox asPixels(const FrameDamage::Box& b) { return {b.x0, b.y0, b.x1, b.y1}; }
+
+// `over` at opacity k on the opaque `under`: over * k + under * (255 - k)
+// per channel, each rounded as mul255, four pixels at a time where it can.
+void crossFadeSpan(std::uint8_t* d, const std::uint8_t* over, const std::uint8_t* under, int count,
+                   std::uint32_t k) {
+    const pixel::Lanes in = pixel::splat(k), out = pixel::splat(255 - k);
+    int i = 0;
+    for (; pixel::kVectorPixels && i + 4 <= count; i += 4, d += 16, over += 16, under += 16) {
+        const pixel::Texels4 a = pixel::load4(over), b = pixel::load4(under);
+        pixel::store4(
+            d, pixel::join(pixel::mul255(pixel::low(a), in) + pixel::mul255(pixel::low(b), out),
+                           pixel::mul255(pixel::high(a), in) + pixel::mul255(pixel::high(b), out)));
+    }
+    for (; i < count; ++i, d += 4, over += 4, under += 4) {
+        pixel::store32(d, pixel::scale32(pixel::load32(over), k) +
+                              pixel::scale32(pixel::load32(under), 255 - k));
+    }
+}
+
+bool coversSurface(const Image& picture, const Image& surface) {
+    return picture.width >= surface.width && picture.height >= surface.height;
+}
+
+// Content ids of all canvases come from one count, so no two are alike.
+std::uint64_t nextContentId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 PixelBox clipBox(const Image& image, bool clipped, const Rect& clip) {
     PixelBox box{0, 0, image.width, image.height};
     if (!clipped) return box;
@@ -192,6 +224,22 @@ Canvas::Canvas(int width, int height) { resize(width, height); }
 void Canvas::resize(int width, int height) {
     image_ = Image(std::max(0, width), std::max(0, height));
     drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+    touched();
+}
+
+Image& Canvas::image() {
+    touched();
+    return image_;
+}
+
+void Canvas::touched() {
+    contentId_ = nextContentId();
+    damage_.forget();
+}
+
+void Canvas::setRetained(bool on) {
+    retained_ = on;
+    damage_.forget();
 }
 
 void Canvas::setClip(const Rect& rect) {
@@ -209,7 +257,8 @@ void Canvas::clear(Color4B color) {
         batch_.push_back(std::move(op));
         return;
     }
-    const PixelBox box = clipBox(image_, clipped_, clip_);
+    if (!replaying_) touched();
+    const PixelBox box = clipBox(image_, clipped_, clip_).intersect(asPixels(replay_));
     if (box.empty()) return;
     if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
         drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
@@ -237,11 +286,13 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
         batch_.push_back(std::move(op));
         return;
     }
+    if (!replaying_) touched();
     const Rgba c = Rgba::fromPremultiplied(premultiplied);
     if (c.a == 0 && c.r == 0 && c.g == 0 && c.b == 0) return;
     if (!(size.width > 0) || !(size.height > 0)) return;
-    const PixelBox box =
-        boundsOnSurface(toCanvas, size, height()).intersect(clipBox(image_, clipped_, clip_));
+    const PixelBox box = boundsOnSurface(toCanvas, size, height())
+                             .intersect(clipBox(image_, clipped_, clip_))
+                             .intersect(asPixels(replay_));
     FixedMap m;
     SampleBounds bounds{0, 0, 0, 0};
     if (box.empty() || !surfaceToLocal(toCanvas, height(), 0, size.height, m) ||
@@ -282,13 +333,38 @@ void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affin
         batch_.push_back(std::move(op));
         return;
     }
+    if (!replaying_) touched();
     if (drawPrepared(picture, source, toCanvas, tint, mode)) return;
     drawPicture(picture, source, source, toCanvas, tint, mode);
+}
+
+void Canvas::drawTexturePiece(const Texture& texture, const Rect& source, const Rect& readable,
+                              const Affine& toCanvas, Color4F tint, BlendMode mode) {
+    const Picture picture{&texture.image(), texture.opaque(), &texture};
+    if (batching_) {
+        BatchOp op;
+        op.picture = picture;
+        op.holder = const_cast<Texture*>(&texture);  // held, never changed
+        op.source = source, op.readable = readable;
+        op.toCanvas = toCanvas, op.tint = tint, op.mode = mode;
+        op.clipped = clipped_, op.clip = clip_;
+        op.piece = true;
+        batch_.push_back(std::move(op));
+        return;
+    }
+    if (!replaying_) touched();
+    drawPicture(picture, source, readable, toCanvas, tint, mode);
 }
 
 void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
                        const Affine& toCanvas, Color4F tint, BlendMode mode) {
     drawImagePiece(picture, opaque, source, source, toCanvas, tint, mode);
+}
+
+void Canvas::drawCanvas(const Canvas& picture, bool opaque, const Rect& source,
+                        const Affine& toCanvas, Color4F tint, BlendMode mode) {
+    drawImage(picture.image_, opaque, source, toCanvas, tint, mode);
+    if (batching_) batch_.back().contentId = picture.contentId_;
 }
 
 void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& source,
@@ -303,7 +379,42 @@ void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& sourc
         batch_.push_back(std::move(op));
         return;
     }
+    if (!replaying_) touched();
     drawPicture({&picture, opaque, nullptr}, source, readable, toCanvas, tint, mode);
+}
+
+void Canvas::drawCrossFade(const Canvas& from, const Canvas& to, float progress) {
+    const Color4F k{progress, progress, progress, progress};
+    if (batching_) {
+        BatchOp op;
+        op.kind = BatchOp::Kind::CrossFade;
+        op.picture = {&from.image_, true, nullptr};
+        op.contentId = from.contentId_;
+        op.over = &to.image_, op.overId = to.contentId_;
+        op.tint = k;
+        op.clipped = clipped_, op.clip = clip_;
+        batch_.push_back(std::move(op));
+        return;
+    }
+    if (!replaying_) touched();
+    crossFade(from.image_, to.image_, k);
+}
+
+void Canvas::crossFade(const Image& from, const Image& to, Color4F progress) {
+    const std::uint32_t k = pixel::Tint32(Rgba::fromPremultiplied(progress)).a;
+    const PixelBox box =
+        clipBox(image_, clipped_, clip_)
+            .intersect(asPixels(replay_))
+            .intersect({0, 0, std::min(from.width, to.width), std::min(from.height, to.height)});
+    if (box.empty()) return;
+    markDrawn(box.x0, box.y0, box.x1, box.y1);
+    const HiddenRows hidden{hiddenRows_, hiddenY0_, hiddenY1_};
+    for (int j = box.y0; j < box.y1; ++j) {
+        forVisible(box.x0, box.x1, hidden, j, [&](int first, int last) {
+            const std::size_t at = std::size_t(first) * 4;
+            crossFadeSpan(image_.row(j) + at, to.row(j) + at, from.row(j) + at, last - first, k);
+        });
+    }
 }
 
 void Canvas::beginBatch() { batching_ = true; }
@@ -311,20 +422,75 @@ void Canvas::beginBatch() { batching_ = true; }
 void Canvas::endBatch() {
     if (!batching_) return;
     batching_ = false;
-    std::vector<Texture::Run> hidden;
-    std::vector<RowRange> ranges;
-    findHidden(hidden, ranges);
+    findHidden();
+    std::vector<FrameDamage::Box> boxes;
+    if (retained_) {
+        damage_.begin(width(), height());
+        for (std::size_t k = 0; k < batch_.size(); ++k) {
+            const RowRange& r = ranges_[k];
+            damage_.add(keyOf(batch_[k]), {r.x0, r.y0, r.x1, r.y1}, hidden_.data() + r.offset, r.y0,
+                        r.y1);
+        }
+        boxes = damage_.finish();
+    } else {
+        boxes.push_back({0, 0, width(), height()});
+    }
+    if (!boxes.empty()) contentId_ = nextContentId();
     const bool clipped = clipped_;
     const Rect clip = clip_;
-    for (std::size_t k = 0; k < batch_.size(); ++k) {
-        hiddenRows_ = hidden.data() + ranges[k].offset;
-        hiddenY0_ = ranges[k].y0, hiddenY1_ = ranges[k].y1;
-        replay(batch_[k]);
+    replaying_ = true;
+    for (const FrameDamage::Box& box : boxes) {
+        replay_ = box;
+        for (std::size_t k = 0; k < batch_.size(); ++k) {
+            const RowRange& r = ranges_[k];
+            if (r.x0 >= box.x1 || r.x1 <= box.x0 || r.y0 >= box.y1 || r.y1 <= box.y0) continue;
+            hiddenRows_ = hidden_.data() + r.offset;
+            hiddenY0_ = r.y0, hiddenY1_ = r.y1;
+            replay(batch_[k]);
+        }
     }
+    replaying_ = false;
+    replay_ = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     hiddenRows_ = nullptr;
     hiddenY0_ = hiddenY1_ = 0;
     clipped_ = clipped, clip_ = clip;
     batch_.clear();
+}
+
+FrameDamage::Key Canvas::keyOf(const BatchOp& op) {
+    FrameDamage::Key key;
+    std::size_t n = 0;
+    const auto put = [&](auto v) {
+        static_assert(sizeof v == 4);
+        key.words[n++] = std::bit_cast<std::uint32_t>(v);
+    };
+    const auto putRect = [&](const Rect& r) {
+        put(r.origin.x), put(r.origin.y), put(r.size.width), put(r.size.height);
+    };
+    // Textures never change; another canvas is known by its content id.
+    std::uint64_t id = 0;
+    if (op.picture.texture) {
+        id = op.picture.texture->serial();
+    } else if (op.kind == BatchOp::Kind::Picture || op.kind == BatchOp::Kind::CrossFade) {
+        key.comparable = op.contentId != 0;
+        id = op.contentId;
+    }
+    put(std::uint32_t(op.kind) | std::uint32_t(op.mode) << 4 | std::uint32_t(op.clipped) << 8 |
+        std::uint32_t(op.picture.opaque) << 9 | std::uint32_t(op.picture.texture != nullptr) << 10);
+    put(std::uint32_t(id)), put(std::uint32_t(id >> 32));
+    if (op.kind == BatchOp::Kind::CrossFade) {
+        key.comparable = op.contentId != 0 && op.overId != 0;
+        put(std::uint32_t(op.overId)), put(std::uint32_t(op.overId >> 32));
+    }
+    putRect(op.source), putRect(op.readable);
+    const Affine& m = op.toCanvas;
+    put(m.a), put(m.b), put(m.c), put(m.d), put(m.tx), put(m.ty);
+    put(op.tint.r), put(op.tint.g), put(op.tint.b), put(op.tint.a);
+    put(op.size.width), put(op.size.height);
+    put(std::uint32_t(op.colour.r) | std::uint32_t(op.colour.g) << 8 |
+        std::uint32_t(op.colour.b) << 16 | std::uint32_t(op.colour.a) << 24);
+    if (op.clipped) putRect(op.clip);
+    return key;
 }
 
 void Canvas::replay(const BatchOp& op) {
@@ -336,8 +502,11 @@ void Canvas::replay(const BatchOp& op) {
         case BatchOp::Kind::Fill:
             fillRect(op.toCanvas, op.size, op.tint);
             break;
+        case BatchOp::Kind::CrossFade:
+            crossFade(*op.picture.image, *op.over, op.tint);
+            break;
         case BatchOp::Kind::Picture:
-            if (op.picture.texture) {
+            if (op.picture.texture && !op.piece) {
                 drawTexture(*op.picture.texture, op.source, op.toCanvas, op.tint, op.mode);
             } else {
                 drawPicture(op.picture, op.source, op.readable, op.toCanvas, op.tint, op.mode);
@@ -346,9 +515,12 @@ void Canvas::replay(const BatchOp& op) {
     }
 }
 
-void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>& ranges) const {
+void Canvas::findHidden() {
     const int h = height();
-    std::vector<Texture::Run> covered(std::size_t(std::max(0, h)));
+    std::vector<Texture::Run>& hidden = hidden_;
+    std::vector<Texture::Run>& covered = covered_;
+    std::vector<RowRange>& ranges = ranges_;
+    covered.assign(std::size_t(std::max(0, h)), {});
     ranges.assign(batch_.size(), {});
     // Row ranges first, so the table can be laid out before the back-to-front walk.
     std::size_t total = 0;
@@ -362,7 +534,8 @@ void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>
             box = boundsOnSurface(op.toCanvas, op.source.size, h).intersect(clip);
         }
         const int y0 = std::clamp(box.y0, 0, h), y1 = std::clamp(box.y1, y0, h);
-        ranges[k] = {total, y0, y1};
+        const int x0 = std::clamp(box.x0, 0, width()), x1 = std::clamp(box.x1, x0, width());
+        ranges[k] = {total, x0, y0, x1, y1};
         total += std::size_t(y1 - y0);
     }
     hidden.assign(total, {});
@@ -372,8 +545,12 @@ void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>
         std::copy(covered.begin() + range.y0, covered.begin() + range.y1,
                   hidden.begin() + std::ptrdiff_t(range.offset));
         const PixelBox clip = clipBox(image_, op.clipped, op.clip);
-        if (op.kind == BatchOp::Kind::Clear) {
-            if (op.colour.a != 255) continue;
+        if (op.kind == BatchOp::Kind::Clear || op.kind == BatchOp::Kind::CrossFade) {
+            if (op.kind == BatchOp::Kind::Clear ? op.colour.a != 255
+                                                : !coversSurface(*op.picture.image, image_) ||
+                                                      !coversSurface(*op.over, image_)) {
+                continue;
+            }
             for (int j = std::max(clip.y0, 0); j < std::min(clip.y1, h); ++j) {
                 cover(covered[std::size_t(j)], clip.x0, clip.x1);
             }
@@ -392,12 +569,13 @@ void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>
                     cover(covered[std::size_t(j)], first, last);
             }
         } else {
+            // A texture knows its opaque texels; a picture may promise that all are.
             const Texture* texture = op.picture.texture;
-            if (!texture || op.mode != BlendMode::Normal ||
+            if ((!texture && !op.picture.opaque) || op.mode != BlendMode::Normal ||
                 Rgba::fromPremultiplied(op.tint).a != 255) {
                 continue;
             }
-            const SourceExtent e = sourceExtent(texture->image(), op.source);
+            const SourceExtent e = sourceExtent(*op.picture.image, op.source);
             CopyPlacement place;
             if (e.empty() ||
                 !wholePlacement(op.toCanvas, op.source, e, h,
@@ -405,7 +583,8 @@ void Canvas::findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>
                 continue;
             }
             for (int j = place.box.y0; j < place.box.y1; ++j) {
-                const Texture::Run run = texture->opaqueRuns()[std::size_t(j + place.oy)];
+                const Texture::Run run = texture ? texture->opaqueRuns()[std::size_t(j + place.oy)]
+                                                 : Texture::Run{0, op.picture.image->width};
                 const int a = std::clamp(run.begin - place.ox, place.box.x0, place.box.x1);
                 cover(covered[std::size_t(j)], a, std::clamp(run.end - place.ox, a, place.box.x1));
             }
@@ -460,7 +639,7 @@ bool Canvas::drawPrepared(const Picture& picture, const Rect& source, const Affi
     const pixel::Tint32 tint32(t);
     const double x = double(toCanvas.tx) + stamp->originX, y = double(toCanvas.ty) + stamp->originY;
     if (!(std::fabs(x) < 1e7) || !(std::fabs(y) < 1e7)) return true;
-    const PixelBox box = clipBox(image_, clipped_, clip_);
+    const PixelBox box = clipBox(image_, clipped_, clip_).intersect(asPixels(replay_));
     // A black picture, or a black tint, leaves only the alpha to blend.
     const bool shade = stamp->black || (t.r == 0 && t.g == 0 && t.b == 0);
     const TintKind kind = shade         ? TintKind::Shade
@@ -499,8 +678,10 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     const float ry1 = std::max(e.y1, std::min(float(image.height), readable.maxY()));
     const SourceTexels src{&image, int(std::floor(rx0)), int(std::floor(ry0)), int(std::ceil(rx1)),
                            int(std::ceil(ry1))};
-    const PixelBox box = boundsOnSurface(toCanvas, source.size, height())
-                             .intersect(clipBox(image_, clipped_, clip_));
+    // The whole draw, and the part of it drawn now (a kept frame redraws pieces).
+    const PixelBox whole = boundsOnSurface(toCanvas, source.size, height())
+                               .intersect(clipBox(image_, clipped_, clip_));
+    const PixelBox box = whole.intersect(asPixels(replay_));
     if (box.empty()) return;
     const bool tinted = !t.isWhite();
     const pixel::Tint32 tint32(t);
@@ -524,7 +705,8 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
         return;
     }
     std::uint32_t colour;
-    const std::int64_t pixels = std::int64_t(box.x1 - box.x0) * (box.y1 - box.y0);
+    // Chosen by the whole draw, so a piece of it is drawn the same way.
+    const std::int64_t pixels = std::int64_t(whole.x1 - whole.x0) * (whole.y1 - whole.y0);
     if (uniformTaps(src, bounds, pixels, colour)) {
         if (tinted) colour = tint32.apply(colour);
         const PixelBox reached =

@@ -3,8 +3,12 @@
 // which one pixel is one design unit. Coordinates passed in are design units
 // with y up: canvas point (0, 0) is the bottom-left corner of the surface
 // (image row height-1), (width, height) the top-right.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
@@ -23,8 +27,12 @@ public:
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     const Image& image() const { return image_; }
-    Image& image() { return image_; }
+    // Writable pixels: whatever is done to them, the canvas counts them as changed.
+    Image& image();
     void resize(int width, int height);
+    // Unique among canvases, and new whenever the pixels may have changed:
+    // a canvas drawn into another is known to be unchanged by its id.
+    std::uint64_t contentId() const { return contentId_; }
 
     // Sets every pixel (inside the clip) to `color` (straight alpha, stored premultiplied).
     void clear(Color4B color);
@@ -59,6 +67,18 @@ public:
     // nine-slice) join without seams. Texels outside `readable` read as clear.
     void drawImagePiece(const Image& image, bool opaque, const Rect& source, const Rect& readable,
                         const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
+    void drawTexturePiece(const Texture& texture, const Rect& source, const Rect& readable,
+                          const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
+    // drawImage for the surface of another canvas, which a kept frame can
+    // tell unchanged by its content id.
+    void drawCanvas(const Canvas& picture, bool opaque, const Rect& source, const Affine& toCanvas,
+                    Color4F tint, BlendMode mode = BlendMode::Normal);
+
+    // Sets every pixel (inside the clip) to the one of `from` with the one of
+    // `to` faded over it at `progress` (0 to 1): what drawing `from` and then
+    // `to` at that opacity gives, in one pass. Both are opaque canvases of
+    // this canvas's size.
+    void drawCrossFade(const Canvas& from, const Canvas& to, float progress);
 
     // Between beginBatch() and endBatch() drawing is recorded, then carried
     // out at endBatch() in order, skipping what later opaque textures and
@@ -67,6 +87,14 @@ public:
     // unchanged until endBatch(). The result equals drawing at once.
     void beginBatch();
     void endBatch();
+
+    // A kept canvas remembers what its last batch drew, tile by tile, and
+    // carries out the next batch only on the tiles where the drawing differs
+    // (a frame pays for what moved). The result still equals drawing the
+    // whole batch. Drawing outside a batch, resizing or writing to image()
+    // makes the next batch draw everything again. Off by default.
+    void setRetained(bool on);
+    bool retained() const { return retained_; }
 
     // Worth it where one picture is stamped many times at a few rotations (a
     // render target painted with a brush); off by default, since pictures that
@@ -95,9 +123,15 @@ private:
     void markDrawn(int x0, int y0, int x1, int y1);
 
     struct BatchOp {
-        enum class Kind { Picture, Fill, Clear };
+        enum class Kind { Picture, Fill, Clear, CrossFade };
         Kind kind = Kind::Picture;
         Picture picture{};
+        // The picture's content, when it is another canvas (0: unknown).
+        std::uint64_t contentId = 0;
+        // Of a cross-fade: the picture faded in, and its content.
+        const Image* over = nullptr;
+        std::uint64_t overId = 0;
+        bool piece = false;      // of a texture: drawn as it is, never from a prepared stamp
         RefPtr<Texture> holder;  // keeps a texture alive until the batch is drawn
         Rect source, readable;
         Affine toCanvas;
@@ -108,18 +142,32 @@ private:
         bool clipped = false;
         Rect clip;
     };
-    // Where an operation's covered columns start in the batch's table.
+    // An operation's box on the surface, and where its covered columns start
+    // in the batch's table.
     struct RowRange {
         std::size_t offset = 0;
-        int y0 = 0, y1 = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     // Per recorded operation, the columns of its rows that later ones cover.
-    void findHidden(std::vector<Texture::Run>& hidden, std::vector<RowRange>& ranges) const;
+    void findHidden();
     void replay(const BatchOp& op);
+    void crossFade(const Image& from, const Image& to, Color4F progress);
+    static canvas_detail::FrameDamage::Key keyOf(const BatchOp& op);
+    // Drawing outside a batch: a new content id, and a kept frame is forgotten.
+    void touched();
 
     std::vector<BatchOp> batch_;
+    std::vector<Texture::Run> hidden_, covered_;
+    std::vector<RowRange> ranges_;
     bool batching_ = false;
     bool stampCaching_ = false;
+    bool retained_ = false;
+    bool replaying_ = false;
+    canvas_detail::FrameDamage damage_;
+    std::uint64_t contentId_ = 0;
+    // While a kept batch is carried out, the box being drawn again
+    // (columns [x0, x1), image rows [y0, y1)); every drawing stays inside it.
+    canvas_detail::FrameDamage::Box replay_{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     // Rows hidden from the operation being carried out (none outside a batch).
     const Texture::Run* hiddenRows_ = nullptr;
     int hiddenY0_ = 0, hiddenY1_ = 0;

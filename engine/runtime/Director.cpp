@@ -23,6 +23,8 @@ Director::Director() {
     // actions started by either one's callbacks both begin on the next frame.
     scheduler_.scheduleUpdate(nullptr, Scheduler::kSystemPriority, false,
                               [this](float dt) { actionManager_.update(dt); });
+    // Frames differ from one another by little: only what changed is drawn again.
+    framebuffer_.setRetained(true);
 }
 
 void Director::setPlatform(Platform* platform) {

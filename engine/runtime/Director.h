@@ -75,8 +75,8 @@ public:
     // Whether mainLoop draws every frame (hosts that only read frames now
     // and then may draw on demand with drawScene).
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+    // Read only: the director keeps the frame and draws the next one over it.
     const Canvas& framebuffer() const { return framebuffer_; }
-    Canvas& framebuffer() { return framebuffer_; }
 
     // Pause stands timers, actions and updates still; touches are still
     // delivered. Resuming a running director does nothing.

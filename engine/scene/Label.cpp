@@ -4,6 +4,7 @@
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Font.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -193,8 +194,9 @@ void Label::layout() {
 void Label::render() {
     const Size size = getContentSize();
     const int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
-    image_ = Image(std::max(0, w), std::max(0, h));
-    if (image_.empty()) return;
+    texture_.reset();
+    Image image(std::max(0, w), std::max(0, h));
+    if (image.empty()) return;
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const Line& line = lines_[k];
         const float slack = size.width - line.width;
@@ -209,7 +211,7 @@ void Label::render() {
             const int top = baseline + bitmap.top;
             for (int y = 0; y < bitmap.height; ++y) {
                 if (top + y < 0 || top + y >= h) continue;
-                std::uint8_t* row = image_.row(top + y);
+                std::uint8_t* row = image.row(top + y);
                 for (int x = 0; x < bitmap.width; ++x) {
                     if (left + x < 0 || left + x >= w) continue;
                     const std::uint8_t c = bitmap.coverage[std::size_t(y) * bitmap.width + x];
@@ -219,6 +221,8 @@ void Label::render() {
             }
         }
     }
+    // A texture, so that a kept frame knows the text unchanged.
+    texture_ = Texture::create(std::move(image));
 }
 
 void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
@@ -230,13 +234,13 @@ void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
         render();
         imageStale_ = false;
     }
-    if (image_.empty()) return;
+    if (!texture_) return;
     const float alpha = getDisplayedOpacity() / 255.0f;
     if (alpha <= 0) return;
     const Color3B c = getDisplayedColor();
     const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
-    canvas.drawImage(image_, false, {0, 0, float(image_.width), float(image_.height)}, nodeToCanvas,
-                     tint);
+    canvas.drawTexture(*texture_, {0, 0, float(texture_->width()), float(texture_->height())},
+                       nodeToCanvas, tint);
 }
 
 }  // namespace engine

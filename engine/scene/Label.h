@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/render/Image.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ private:
     TextHAlignment alignment_ = TextHAlignment::Left;
     std::vector<Line> lines_;
     float ascent_ = 0, lineHeight_ = 0;
-    Image image_;
+    RefPtr<Texture> texture_;  // the rendered text, null when empty
     bool imageStale_ = true;
     unsigned fontGeneration_ = 0;  // of the registry's fonts the glyphs point to
 };

@@ -70,8 +70,8 @@ void NineSliceSprite::draw(Canvas& canvas, const Affine& nodeToCanvas) {
             if (sw <= 0 || dw <= 0) continue;
             const Affine place =
                 Affine::translation(x.d[col], dy) * Affine::scaling(dw / sw, dh / sh);
-            canvas.drawImagePiece(texture_->image(), texture_->opaque(),
-                                  {x.s[col], y.s[row], sw, sh}, whole, nodeToCanvas * place, tint);
+            canvas.drawTexturePiece(*texture_, {x.s[col], y.s[row], sw, sh}, whole,
+                                    nodeToCanvas * place, tint);
         }
     }
 }

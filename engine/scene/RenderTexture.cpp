@@ -60,8 +60,8 @@ void RenderTexture::draw(Canvas& canvas, const Affine& nodeToCanvas) {
     // The drawn rectangle in texels (origin top-left) and where it sits in the content.
     const Rect source{drawn.minX(), float(canvas_.height()) - drawn.maxY(), drawn.size.width,
                       drawn.size.height};
-    canvas.drawImage(canvas_.image(), false, source,
-                     nodeToCanvas * Affine::translation(drawn.minX(), drawn.minY()), tint);
+    canvas.drawCanvas(canvas_, false, source,
+                      nodeToCanvas * Affine::translation(drawn.minX(), drawn.minY()), tint);
 }
 
 }  // namespace engine

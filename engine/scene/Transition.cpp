@@ -79,22 +79,34 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) {
-    if (getOutScene()) getOutScene()->visit(canvas, parentToCanvas);
-    if (progress <= 0) return;
-    if (offscreen_.width() != canvas.width() || offscreen_.height() != canvas.height()) {
-        offscreen_.resize(canvas.width(), canvas.height());
+    // Each scene is drawn into a canvas of its own, which keeps its picture
+    // from the frame before and draws again only what moved there; the frame
+    // is then the out-scene's picture with the in-scene's faded over it.
+    const float p = std::max(progress, 0.0f);
+    drawKept(inPicture_, getInScene(), canvas, parentToCanvas);
+    if (getOutScene()) {
+        drawKept(outPicture_, getOutScene(), canvas, parentToCanvas);
+        canvas.drawCrossFade(outPicture_, inPicture_, p);
+    } else if (p > 0) {
+        canvas.drawCanvas(inPicture_, true, {0, 0, float(canvas.width()), float(canvas.height())},
+                          Affine::identity(), {p, p, p, p});
     }
-    // One batch, as the director draws a frame: what the in-scene's opaque
-    // pictures cover is not drawn beneath them.
-    offscreen_.beginBatch();
-    offscreen_.clear({0, 0, 0, 255});
-    getInScene()->visit(offscreen_, parentToCanvas);
-    offscreen_.endBatch();
-    // Drawn straight from the offscreen canvas, which stays unchanged until
-    // the next frame's drawing (the canvas may only record it for a batch).
-    canvas.drawImage(offscreen_.image(), true,
-                     {0, 0, float(canvas.width()), float(canvas.height())}, Affine::identity(),
-                     {progress, progress, progress, progress});
+}
+
+void TransitionFade::drawKept(Canvas& picture, Scene* scene, const Canvas& frame,
+                              const Affine& parentToCanvas) {
+    if (!scene) return;
+    if (picture.width() != frame.width() || picture.height() != frame.height()) {
+        picture.resize(frame.width(), frame.height());
+        picture.setRetained(true);
+    }
+    // One batch, as the director draws a frame: what the scene's opaque
+    // pictures cover is not drawn beneath them. The canvas stays unchanged
+    // until the next frame's drawing, so the frame may record it for later.
+    picture.beginBatch();
+    picture.clear({0, 0, 0, 255});
+    scene->visit(picture, parentToCanvas);
+    picture.endBatch();
 }
 
 TransitionCentreReveal* TransitionCentreReveal::create(float duration, Scene* scene) {

@@ -56,7 +56,10 @@ protected:
     void drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) override;
 
 private:
-    Canvas offscreen_;
+    // Draws `scene` into `picture`, a kept canvas of the frame's size.
+    static void drawKept(Canvas& picture, Scene* scene, const Canvas& frame,
+                         const Affine& parentToCanvas);
+    Canvas outPicture_, inPicture_;
 };
 
 // Centre-out reveal: the in-scene shows inside a centred rectangle that grows

@@ -1,0 +1,192 @@
+// A kept canvas draws only where a batch differs from the one before; each
+// frame must still equal the whole batch drawn afresh.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using testing::gradient;
+using testing::solid;
+
+constexpr int kWidth = 70, kHeight = 50;
+constexpr Color4F kWhite{1, 1, 1, 1};
+
+Rect whole(const Texture& t) { return {0, 0, float(t.width()), float(t.height())}; }
+
+// What the frames draw from; some of it changes between frames.
+struct Pictures {
+    RefPtr<Texture> background = Texture::create(gradient(kWidth, kHeight));
+    RefPtr<Texture> cover = [] {
+        Image image = gradient(20, 16);
+        for (int y = 5; y < 9; ++y) {
+            for (int x = 6; x < 12; ++x) testing::setTexel(image, x, y, {0, 0, 0, 0});
+        }
+        return Texture::create(std::move(image));
+    }();
+    RefPtr<Texture> glow = Texture::create(solid(9, 7, {80, 40, 20, 120}));
+    RefPtr<Texture> other = Texture::create(solid(9, 7, {10, 90, 10, 200}));
+    Canvas inset{12, 10};
+    Image plain = solid(6, 6, {0, 0, 120, 160});
+};
+
+using Frame = std::function<void(Canvas&, Pictures&, int frame)>;
+
+struct Case {
+    std::string name;
+    Frame draw;
+    // Between frames, done to the pictures or to the kept canvas itself.
+    std::function<void(Pictures&, Canvas& kept, int frame)> between = {};
+};
+
+void backdrop(Canvas& c, Pictures& p) {
+    c.clear({0, 0, 0, 255});
+    c.drawTexture(*p.background, whole(*p.background), Affine::identity(), kWhite);
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"a soft picture moves by fractions of a unit",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             c.drawTexture(*p.glow, whole(*p.glow),
+                           Affine::translation(3 + 2.5f * f, 4 + 0.75f * f), kWhite);
+         }},
+        {"an opaque cover moves and uncovers what it hid",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             c.drawTexture(*p.glow, whole(*p.glow), Affine::translation(20, 20), kWhite);
+             c.drawTexture(*p.cover, whole(*p.cover), Affine::translation(10.0f + 7 * f, 15),
+                           kWhite);
+         }},
+        {"a picture leaves and the ones after it stay",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             if (f % 2 == 0)
+                 c.drawTexture(*p.glow, whole(*p.glow), Affine::translation(5, 5), kWhite);
+             c.drawTexture(*p.other, whole(*p.other), Affine::translation(40, 30), kWhite);
+         }},
+        {"two overlapping pictures swap order",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             const Texture& first = f % 2 ? *p.glow : *p.other;
+             const Texture& second = f % 2 ? *p.other : *p.glow;
+             c.drawTexture(first, whole(first), Affine::translation(30, 20), kWhite);
+             c.drawTexture(second, whole(second), Affine::translation(34, 23), kWhite);
+         }},
+        {"tint, rotation and blending change",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             const float k = 0.3f + 0.2f * float(f % 3);
+             c.drawTexture(*p.glow, whole(*p.glow),
+                           Affine::translation(30, 25) * Affine::rotation(0.2f * float(f)),
+                           {k, k, k, k}, f % 2 ? BlendMode::Additive : BlendMode::Normal);
+             c.fillRect(Affine::translation(50, 5), {10, 8}, {0, 0, 0.1f * float(f), 0.5f});
+         }},
+        {"a canvas shown inside is drawn into",
+         [](Canvas& c, Pictures& p, int) {
+             backdrop(c, p);
+             c.drawCanvas(p.inset, false, {0, 0, 12, 10}, Affine::translation(25.5f, 12), kWhite);
+         },
+         [](Pictures& p, Canvas&, int f) {
+             if (f == 1) return;  // one frame with nothing new in it
+             p.inset.fillRect(Affine::translation(float(f), 2), {3, 3}, {0.5f, 0, 0, 0.5f});
+         }},
+        {"a plain picture changed in place is drawn again",
+         [](Canvas& c, Pictures& p, int) {
+             backdrop(c, p);
+             c.drawImage(p.plain, false, {0, 0, 6, 6}, Affine::translation(8, 30), kWhite);
+         },
+         [](Pictures& p, Canvas&, int f) {
+             testing::setTexel(p.plain, f % 6, 2, {200, 0, 0, 255});
+         }},
+        {"the clip grows from the middle",
+         [](Canvas& c, Pictures& p, int f) {
+             c.clear({0, 0, 0, 255});
+             c.setClip({30.0f - 5 * f, 20.0f - 4 * f, 10.0f * f + 4, 8.0f * f + 4});
+             c.drawTexture(*p.background, whole(*p.background), Affine::identity(), kWhite);
+             c.resetClip();
+         }},
+        {"the kept pixels are drawn over between frames",
+         [](Canvas& c, Pictures& p, int) {
+             backdrop(c, p);
+             c.drawTexture(*p.glow, whole(*p.glow), Affine::translation(12, 9), kWhite);
+         },
+         [](Pictures&, Canvas& kept, int f) {
+             if (f % 2) {
+                 kept.clear({255, 0, 0, 255});
+             } else {
+                 testing::setTexel(kept.image(), 33, 20, {0, 255, 0, 255});
+             }
+         }},
+    };
+    return all;
+}
+
+std::string firstDifference(const Image& a, const Image& b) {
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (testing::texelAt(a, x, y) != testing::texelAt(b, x, y)) {
+                return "pixel " + std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    return "none";
+}
+
+class KeptCanvasTest : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
+TEST_P(KeptCanvasTest, EveryFrameEqualsTheBatchDrawnAfresh) {
+    const Case& c = cases()[GetParam()];
+    Pictures pictures;
+    Canvas kept(kWidth, kHeight);
+    kept.setRetained(true);
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame > 0 && c.between) c.between(pictures, kept, frame);
+        kept.beginBatch();
+        c.draw(kept, pictures, frame);
+        kept.endBatch();
+        Canvas fresh(kWidth, kHeight);
+        fresh.beginBatch();
+        c.draw(fresh, pictures, frame);
+        fresh.endBatch();
+        ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none")
+            << c.name << ", frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptCanvasTest, ::testing::Range<std::size_t>(0, cases().size()));
+
+TEST(KeptCanvas, ABatchThatChangesNothingLeavesTheContentAsItWas) {
+    Pictures pictures;
+    Canvas kept(kWidth, kHeight);
+    kept.setRetained(true);
+    const auto frame = [&](float x) {
+        kept.beginBatch();
+        backdrop(kept, pictures);
+        kept.drawTexture(*pictures.glow, whole(*pictures.glow), Affine::translation(x, 7), kWhite);
+        kept.endBatch();
+    };
+    frame(4);
+    const std::uint64_t drawn = kept.contentId();
+    frame(4);
+    EXPECT_EQ(kept.contentId(), drawn);
+    frame(5);
+    EXPECT_NE(kept.contentId(), drawn);
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace
+}  // namespace engine
