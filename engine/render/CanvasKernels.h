@@ -12,106 +12,11 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/PixelMath.h"
 #include "engine/render/PixelVectors.h"
+#include "engine/render/RowSpans.h"
 #include "engine/render/StampCache.h"
 #include "engine/render/Texture.h"
 
 namespace engine::canvas_detail {
-
-constexpr int kFracBits = 16;
-constexpr std::int64_t kOne = std::int64_t{1} << kFracBits;
-constexpr std::int64_t kHalf = kOne / 2;
-
-// A half-open box of surface pixels.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    PixelBox intersect(const PixelBox& o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-    // Grows to hold row y's columns [first, last).
-    void add(int first, int y, int last) {
-        x0 = std::min(x0, first), x1 = std::max(x1, last);
-        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-    }
-    static PixelBox none() { return {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}; }
-};
-
-// Fixed-point map from a surface pixel's centre to the sampled space:
-// s(i, j) = s0 + i * si + j * sj. Offsets and coefficients stay within 2^56
-// (2^40 units), so a pixel's own sample point always fits 64 bits, though a
-// row's or column's term on its own may not.
-struct FixedMap {
-    std::int64_t x0, xi, xj, y0, yi, yj;
-};
-
-// s0 + i * di + j * dj for a pixel whose sample point is known to fit 64
-// bits: the terms wrap harmlessly in unsigned arithmetic.
-inline std::int64_t samplePoint(std::int64_t s0, std::int64_t di, std::int64_t dj, int i, int j) {
-    return std::int64_t(std::uint64_t(s0) + std::uint64_t(di) * std::uint64_t(std::int64_t{i}) +
-                        std::uint64_t(dj) * std::uint64_t(std::int64_t{j}));
-}
-
-// Spans of rows far outside the sampled space are solved in 128 bits.
-__extension__ using Wide = __int128;
-
-template <class Int>
-inline Int floorDiv(Int a, std::int64_t b) {  // b > 0
-    const Int q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// The integers i with lo <= s + i * d < hi, as [first, last). Int is 64 bits
-// when |s| < 2^62, so no sum below leaves it (lo, hi and d are within 2^56).
-template <class Int>
-inline void solveSpan(Int s, std::int64_t d, std::int64_t lo, std::int64_t hi, Int& first,
-                      Int& last) {
-    if (d == 0) {
-        const bool inside = s >= lo && s < hi;
-        first = inside ? INT32_MIN : 0;
-        last = inside ? INT32_MAX : 0;
-    } else if (d > 0) {
-        first = floorDiv<Int>(lo - s + d - 1, d);
-        last = floorDiv<Int>(hi - s + d - 1, d);
-    } else {
-        const std::int64_t e = -d;
-        first = floorDiv<Int>(s - hi, e) + 1;
-        last = floorDiv<Int>(s - lo, e) + 1;
-    }
-}
-
-// The columns [first, last) of a row at s + i * d that lie in [lo, hi),
-// within [x0, x1); the row's start s = s0 + j * dj.
-inline void axisSpan(std::int64_t s0, std::int64_t dj, int j, std::int64_t d, std::int64_t lo,
-                     std::int64_t hi, int x0, int x1, int& first, int& last) {
-    constexpr std::int64_t kNear = std::int64_t{1} << 62;
-    std::int64_t s;
-    if (!__builtin_mul_overflow(dj, std::int64_t{j}, &s) && !__builtin_add_overflow(s, s0, &s) &&
-        s > -kNear && s < kNear) {
-        std::int64_t a, b;
-        solveSpan<std::int64_t>(s, d, lo, hi, a, b);
-        first = int(std::clamp<std::int64_t>(a, x0, x1));
-        last = int(std::clamp<std::int64_t>(b, x0, x1));
-        return;
-    }
-    Wide a, b;
-    solveSpan<Wide>(Wide{s0} + Wide{dj} * j, d, lo, hi, a, b);
-    first = int(std::clamp<Wide>(a, x0, x1));
-    last = int(std::clamp<Wide>(b, x0, x1));
-}
-
-// The columns [first, last) of row j whose centres map inside [lo, hi)^2.
-struct SampleBounds {
-    std::int64_t loX, hiX, loY, hiY;
-};
-inline bool rowSpan(const FixedMap& m, int j, const PixelBox& box, const SampleBounds& b,
-                    int& first, int& last) {
-    int ax, bx, ay, by;
-    axisSpan(m.x0, m.xj, j, m.xi, b.loX, b.hiX, box.x0, box.x1, ax, bx);
-    axisSpan(m.y0, m.yj, j, m.yi, b.loY, b.hiY, box.x0, box.x1, ay, by);
-    first = std::max(ax, ay);
-    last = std::min(bx, by);
-    return first < last;
-}
 
 // Texels the filter may read; anything outside reads as transparent.
 struct SourceTexels {
@@ -279,15 +184,11 @@ inline int wholeTexels(std::int64_t fixed) {
     return int(std::clamp<std::int64_t>(fixed >> kFracBits, -kFar, kFar));
 }
 
-// The columns of row j whose sample points have all four bilinear taps inside
-// the readable texels (sample points minus half a texel in [x0, x1 - 1) x
-// [y0, y1 - 1)), within [first, last).
-inline void interiorSpan(const FixedMap& m, int j, const SourceTexels& src, int first, int last,
-                         int& inFirst, int& inLast) {
-    const PixelBox row{first, j, last, j + 1};
-    const SampleBounds inner{src.x0 * kOne + kHalf, (src.x1 - 1) * kOne + kHalf,
-                             src.y0 * kOne + kHalf, (src.y1 - 1) * kOne + kHalf};
-    if (!rowSpan(m, j, row, inner, inFirst, inLast)) inFirst = inLast = first;
+// The sample points of pixels whose four bilinear taps all lie inside the
+// readable texels: minus half a texel, in [x0, x1 - 1) x [y0, y1 - 1).
+inline SampleBounds interiorOf(const SourceTexels& src) {
+    return {src.x0 * kOne + kHalf, (src.x1 - 1) * kOne + kHalf, src.y0 * kOne + kHalf,
+            (src.y1 - 1) * kOne + kHalf};
 }
 
 // Translation by a fraction of a unit: every pixel blends the same 2 x 2
@@ -439,6 +340,7 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         return pixel::Words4{0, w, 2 * w, 3 * w};
     };
     const pixel::Words4 stepX = steps(m.xi), stepY = steps(m.yi);
+    const SampleBounds inner = interiorOf(src);
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
@@ -465,7 +367,9 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
             continue;
         }
         int inFirst, inLast;
-        interiorSpan(m, j, src, first, last, inFirst, inLast);
+        if (!rowSpan(m, j, {first, j, last, j + 1}, inner, inFirst, inLast)) {
+            inFirst = inLast = first;
+        }
         for (int i = first; i < last; d += 16) {
             Taps4 taps;
             // A weight needs only the low 16 bits of a sample point.
