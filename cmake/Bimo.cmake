@@ -12,6 +12,13 @@ if(BIMO_SANITIZE)
     add_link_options(${BIMO_SANITIZER_FLAGS})
 endif()
 
+# The compositor's four-pixel loops become WebAssembly SIMD instructions
+# (Chromium, Firefox and Safari 16.4 on run them); without, they would be
+# left out.
+if(EMSCRIPTEN)
+    add_compile_options(-msimd128)
+endif()
+
 # Third-party single-header libraries, by their own folders (never -I/usr/include,
 # so the same include lines work for the WebAssembly build).
 set(BIMO_STB_INCLUDE "/usr/include/stb" CACHE PATH "stb headers")
