@@ -1,6 +1,5 @@
 #include "engine/render/Canvas.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -462,7 +461,10 @@ FrameDamage::Key Canvas::keyOf(const BatchOp& op) {
     std::size_t n = 0;
     const auto put = [&](auto v) {
         static_assert(sizeof v == 4);
-        key.words[n++] = std::bit_cast<std::uint32_t>(v);
+        // memcpy: the WebAssembly toolchain's C++ library has no std::bit_cast.
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        key.words[n++] = bits;
     };
     const auto putRect = [&](const Rect& r) {
         put(r.origin.x), put(r.origin.y), put(r.size.width), put(r.size.height);

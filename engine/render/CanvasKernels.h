@@ -333,6 +333,11 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
     PixelBox reached = PixelBox::none();
     const std::size_t stride = std::size_t(src.image->width) * 4;
     const std::uint8_t* texels = src.image->pixels.data();
+    // Sample points of a picture under 65536 texels a side fit 32 bits, and
+    // offsets into one under 2^31 bytes too: those are computed four at a time.
+    const bool smallPicture = src.image->width < 65536 && src.image->height < 65536 &&
+                              src.image->pixels.size() < (std::size_t{1} << 31);
+    const auto stride32 = std::uint32_t(stride);
     const pixel::Lanes tintLanes = tint.lanes();
     // Four pixels' offsets from the first one's sample point, wrapping.
     const auto steps = [](std::int64_t d) {
@@ -372,17 +377,28 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         }
         for (int i = first; i < last; d += 16) {
             Taps4 taps;
-            // A weight needs only the low 16 bits of a sample point.
-            taps.fx = (std::uint32_t(px) + stepX) >> (kFracBits - 8) & 255;
-            taps.fy = (std::uint32_t(py) + stepY) >> (kFracBits - 8) & 255;
+            // The four sample points wrap in 32 bits: their weights need only
+            // the low 16.
+            const pixel::Words4 sx = std::uint32_t(px) + stepX, sy = std::uint32_t(py) + stepY;
+            taps.fx = sx >> (kFracBits - 8) & 255;
+            taps.fy = sy >> (kFracBits - 8) & 255;
             if (i >= inFirst && i + 4 <= inLast) {
-                const auto inside = [&](int k) {
-                    const std::uint8_t* t = texels + std::size_t(py >> kFracBits) * stride +
-                                            std::size_t(px >> kFracBits) * 4;
-                    taps.top[k] = pixel::load64(t), taps.bottom[k] = pixel::load64(t + stride);
-                    px += m.xi, py += m.yi;
-                };
-                inside(0), inside(1), inside(2), inside(3);
+                if (smallPicture) {
+                    const pixel::Words4 at = (sy >> kFracBits) * stride32 + (sx >> kFracBits) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        taps.top[k] = pixel::load64(texels + at[k]);
+                        taps.bottom[k] = pixel::load64(texels + at[k] + stride);
+                    }
+                    px += 4 * m.xi, py += 4 * m.yi;
+                } else {
+                    const auto inside = [&](int k) {
+                        const std::uint8_t* t = texels + std::size_t(py >> kFracBits) * stride +
+                                                std::size_t(px >> kFracBits) * 4;
+                        taps.top[k] = pixel::load64(t), taps.bottom[k] = pixel::load64(t + stride);
+                        px += m.xi, py += m.yi;
+                    };
+                    inside(0), inside(1), inside(2), inside(3);
+                }
                 i += 4;
                 if (!taps.clear()) blendTaps<Mode, Tinted>(d, 4, taps, tintLanes);
                 continue;

@@ -72,8 +72,8 @@ private:
     std::vector<std::uint32_t> tileOf_;
     // The tiles of the operation being added: one bit per tile.
     std::vector<std::uint64_t> marks_;
+    // Each tile's next free place in ops while finish() sorts; kept to reuse.
     std::vector<std::uint32_t> fill_;
-    int markRow0_ = 0, markRow1_ = 0;
 };
 
 }  // namespace engine::canvas_detail
