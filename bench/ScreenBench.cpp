@@ -26,6 +26,7 @@ constexpr const char* kCancelButton = "comFiles/cancleUp.png";
 // The liu style's 20th character has the most strokes of all.
 constexpr int kLiu = 1;
 constexpr int kMostPiecesCharacter = 19;
+constexpr int kCutTrips = 12;
 
 class ScreenRun {
 public:
@@ -50,6 +51,24 @@ private:
     void sceneChange(const std::string& what, const std::string& picture) {
         FrameTimes times;
         if (player_.changeScene(picture, &times)) frames("transition: " + what, times);
+    }
+    // A cut is a single frame, so it is timed over several trips from the
+    // main menu to `scene` (its chooser closed) and back; false when a trip
+    // fails. The last trip stays on the scene with its chooser open.
+    bool cutFromMenu(const std::string& what, const std::string& picture, const char* scene) {
+        FrameTimes times;
+        for (int trip = 0; trip < kCutTrips; ++trip) {
+            if (!player_.waitFor("MainView") || !player_.changeScene(picture, &times) ||
+                !player_.waitFor(scene)) {
+                return false;
+            }
+            if (trip + 1 < kCutTrips &&
+                !(player_.tap(kCancelButton) && player_.changeScene(kBackButton, nullptr))) {
+                return false;
+            }
+        }
+        frames("transition: " + what, times);
+        return true;
     }
 
     void splashAndMenus() {
@@ -151,9 +170,10 @@ private:
     }
 
     void lessons() {
-        if (!player_.waitFor("MainView")) return;
-        sceneChange("main menu > lessons (cut)", kLessonsButton);
-        if (!player_.waitFor("JiagouLayer") || !player_.tap(kCancelButton)) return;
+        if (!cutFromMenu("main menu > lessons (cut)", kLessonsButton, "JiagouLayer") ||
+            !player_.tap(kCancelButton)) {
+            return;
+        }
         if (!player_.tap(kLessons[0].buttonUp)) return;
         FrameTimes lesson;
         // The whole narration of the first lesson, to its last picture.
@@ -170,9 +190,8 @@ private:
     }
 
     void puzzle() {
-        if (!player_.waitFor("MainView")) return;
-        sceneChange("main menu > puzzle (cut)", kPuzzleButton);
-        if (!player_.waitFor("PinziScene") || !player_.tap(kCancelButton) ||
+        if (!cutFromMenu("main menu > puzzle (cut)", kPuzzleButton, "PinziScene") ||
+            !player_.tap(kCancelButton) ||
             !player_.tap(std::string(kStyleTable[kLiu].buttonUp)) ||
             !player_.tap("PinziGame/nanduUp.png")) {
             return;
