@@ -14,8 +14,10 @@ endif()
 
 # The compositor's four-pixel loops become WebAssembly SIMD instructions
 # (Chromium, Firefox and Safari 16.4 on run them); without, they would be
-# left out.
-if(EMSCRIPTEN)
+# left out. Older browsers cannot compile such a module at all, so the page
+# also ships one built with this OFF and picks between them.
+option(BIMO_WEB_SIMD "WebAssembly build: compile with WebAssembly SIMD" ON)
+if(EMSCRIPTEN AND BIMO_WEB_SIMD)
     add_compile_options(-msimd128)
 endif()
 
