@@ -5,8 +5,10 @@
 namespace engine::canvas_detail {
 
 StampCache& StampCache::instance() {
-    static StampCache cache;
-    return cache;
+    // Never destroyed: textures released while statics are torn down still
+    // tell it to forget them.
+    static StampCache* const cache = new StampCache;
+    return *cache;
 }
 
 StampCache::Key StampCache::keyOf(std::uint64_t serial, const Rect& source, const Affine& linear) {
@@ -34,13 +36,32 @@ const PreparedStamp* StampCache::find(std::uint64_t serial, const Rect& source,
 
 const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source,
                                         const Affine& linear, PreparedStamp stamp) {
-    const std::size_t size = stamp.image.pixels.size() + sizeof(PreparedStamp);
+    const std::size_t size = bytesOf(stamp);
     if (bytes_ + size > kMaxBytes) {
         stamps_.clear();
         bytes_ = 0;
     }
     bytes_ += size;
-    return stamps_.insert_or_assign(keyOf(serial, source, linear), std::move(stamp)).first->second;
+    const auto [at, added] = stamps_.try_emplace(keyOf(serial, source, linear));
+    if (!added) bytes_ -= bytesOf(at->second);
+    at->second = std::move(stamp);
+    return at->second;
+}
+
+void StampCache::forget(std::uint64_t serial) {
+    for (auto at = stamps_.begin(); at != stamps_.end();) {
+        if (at->first.serial == serial) {
+            bytes_ -= bytesOf(at->second);
+            at = stamps_.erase(at);
+        } else {
+            ++at;
+        }
+    }
+}
+
+std::size_t StampCache::bytesOf(const PreparedStamp& stamp) {
+    return sizeof(PreparedStamp) + stamp.image.pixels.size() + stamp.alpha.size() +
+           stamp.spans.size() * sizeof(PreparedStamp::Span);
 }
 
 }  // namespace engine::canvas_detail

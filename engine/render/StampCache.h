@@ -40,6 +40,9 @@ public:
     const PreparedStamp* find(std::uint64_t serial, const Rect& source, const Affine& linear) const;
     const PreparedStamp& insert(std::uint64_t serial, const Rect& source, const Affine& linear,
                                 PreparedStamp stamp);
+    // Drops the pictures made from a texture that is going away, which no
+    // draw can ask for again.
+    void forget(std::uint64_t serial);
 
 private:
     struct Key {
@@ -51,6 +54,7 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     static Key keyOf(std::uint64_t serial, const Rect& source, const Affine& linear);
+    static std::size_t bytesOf(const PreparedStamp& stamp);
 
     // Dropped wholesale when it outgrows this; a stroke needs at most 360 entries.
     static constexpr std::size_t kMaxBytes = 32u << 20;

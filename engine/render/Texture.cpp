@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render/PixelMath.h"
+#include "engine/render/StampCache.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr std::uint64_t kAlphaBytes = 0xFF000000FF000000ull;
 
 }  // namespace
+
+Texture::~Texture() { canvas_detail::StampCache::instance().forget(serial_); }
 
 Texture::Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {
     static std::uint64_t nextSerial = 1;

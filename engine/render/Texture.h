@@ -15,6 +15,7 @@ class Texture : public Ref {
 public:
     // Takes the pixels over; returns an autoreleased texture.
     static Texture* create(Image image, std::string key = {});
+    ~Texture() override;
 
     const Image& image() const { return image_; }
     int width() const { return image_.width; }

@@ -3,7 +3,10 @@
 // lead to. Under AddressSanitizer any fault stops the run, LeakSanitizer
 // checks the exit, and resident memory must settle: at the end within 10 %
 // of what it was a sixth of the way in (5 minutes of a 30-minute run), both
-// taken on a fresh main menu after a first tour of every screen.
+// taken on a fresh main menu after a first tour of every screen. The heap
+// the game holds there, as the sanitizer counts it, must stay within 5 %:
+// resident memory also carries the allocator's own keeping of freed pages,
+// and would let a cache that only grows hide under its 10 %.
 // BIMO_SOAK_SECONDS sets the game time (default 180 s; `make soak` runs 1800).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,6 +27,8 @@
 // A small quarantine, so freed blocks held back by the sanitizer do not read
 // as growth.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
+// Bytes in live allocations; absent without a sanitizer.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace soak {
 namespace {
@@ -101,18 +106,26 @@ void tourEveryScreen(engine::headless::HeadlessHost& host) {
     tapShown(host, "MainGame/back_up.png", 2);
 }
 
+struct Footprint {
+    double resident = 0, held = 0;  // MB
+};
+
 // Measured at the same place each time, a fresh main menu, so what a screen
 // holds while it is up does not count as growth.
-double residentOnTheMainMenu(engine::headless::HeadlessHost& host) {
+Footprint footprintOnTheMainMenu(engine::headless::HeadlessHost& host) {
     engine::Director::instance().replaceScene(MainView::scene());
     host.step(120);
-    return residentMegabytes();
+    const double held = __sanitizer_get_current_allocated_bytes
+                            ? double(__sanitizer_get_current_allocated_bytes()) / (1 << 20)
+                            : 0;
+    return {residentMegabytes(), held};
 }
 
 TEST(GameSoak, RandomPlayAcrossEveryScreenStaysCleanAndFlat) {
     const int totalFrames = soakSeconds() * 60;
     std::mt19937 random(20261223);
-    double residentEarly = 0;
+    Footprint early, late;
+    bool measuredEarly = false;
     {
         GameOnStage game(engine::DeviceProfile::Android);
         ASSERT_TRUE(game.launched);
@@ -144,17 +157,24 @@ TEST(GameSoak, RandomPlayAcrossEveryScreenStaysCleanAndFlat) {
                 game.host.tap(anywhere());
             }
             game.host.step(std::uniform_int_distribution<int>(1, 40)(random));
-            if (residentEarly == 0 && game.host.frameCount() >= std::uint64_t(totalFrames / 6))
-                residentEarly = residentOnTheMainMenu(game.host);
+            if (!measuredEarly && game.host.frameCount() >= std::uint64_t(totalFrames / 6)) {
+                early = footprintOnTheMainMenu(game.host);
+                measuredEarly = true;
+            }
         }
-        const double residentLate = residentOnTheMainMenu(game.host);
-        EXPECT_LE(residentLate, residentEarly * 1.10)
-            << "resident " << residentEarly << " MB a sixth in, " << residentLate
+        late = footprintOnTheMainMenu(game.host);
+        EXPECT_LE(late.resident, early.resident * 1.10)
+            << "resident " << early.resident << " MB a sixth in, " << late.resident
             << " MB at the end";
+        EXPECT_LE(late.held, early.held * 1.05)
+            << "heap " << early.held << " MB a sixth in, " << late.held << " MB at the end";
     }
     std::string seen;
     for (const std::string& name : screensSeen) seen += " " + name;
-    std::printf("soak: %d s of play, layers seen:%s\n", totalFrames / 60, seen.c_str());
+    std::printf("soak: %d s of play; a sixth in and at the end, resident %.1f and %.1f MB, heap "
+                "%.1f and %.1f MB; layers seen:%s\n",
+                totalFrames / 60, early.resident, late.resident, early.held, late.held,
+                seen.c_str());
     for (const char* screen : {"SplashScene", "MainView", "AboutView", "MainGameScene",
                                "AddWordScene", "JiagouLayer", "PinziScene"})
         EXPECT_TRUE(screensSeen.count(screen)) << screen << " was never reached;" << seen;

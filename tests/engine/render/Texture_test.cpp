@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/render/StampCache.h"
 #include "tests/engine/render/TestPictures.h"
 
 namespace engine {
@@ -66,6 +67,27 @@ TEST(TextureTest, RowsKnowTheirVisibleColumnsAndLongestOpaqueRun) {
             EXPECT_EQ(t, expected) << row << " at " << x;
         }
     }
+}
+
+// Prepared stamps are keyed by a texture's serial, which no draw can name
+// once the texture is gone: they would hold memory screen after screen.
+TEST(TextureTest, ReleasedTextureTakesItsPreparedStampsAlong) {
+    canvas_detail::StampCache& cache = canvas_detail::StampCache::instance();
+    const Rect source{{0, 0}, {2, 2}};
+    const Affine turn{0, 1, -1, 0, 0, 0};
+    RefPtr<Texture> kept = Texture::create(Image(2, 2));
+    RefPtr<Texture> dropped = Texture::create(Image(2, 2));
+    AutoreleasePool::instance().drain();
+    const std::uint64_t droppedSerial = dropped->serial();
+    for (const Texture* t : {kept.get(), dropped.get()}) {
+        canvas_detail::PreparedStamp stamp;
+        stamp.image = Image(4, 4);
+        cache.insert(t->serial(), source, turn, std::move(stamp));
+    }
+    dropped = nullptr;
+    EXPECT_EQ(cache.find(droppedSerial, source, turn), nullptr);
+    ASSERT_NE(cache.find(kept->serial(), source, turn), nullptr);
+    EXPECT_EQ(cache.find(kept->serial(), source, turn)->image.width, 4);
 }
 
 }  // namespace
