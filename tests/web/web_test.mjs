@@ -3,8 +3,9 @@
 // unlocks the sound), the tracing practice and its music, start, a trip to
 // the background and back, character 1 traced with a finger along its
 // checkpoints, finish, and the passed badge; the turn picture when held
-// upright; then the page once more with the network gone, from the service
-// worker's cache. Any console error fails.
+// upright; the module built without WebAssembly SIMD where the browser has
+// none; then the page once more with the network gone, from the service
+// worker's cache, with either module. Any console error fails.
 //
 // Usage: node web_test.mjs [build/web]   Prints the measured budgets.
 import {spawn} from 'node:child_process';
@@ -123,20 +124,34 @@ async function background(page, hidden) {
 
 const pictureShown = (page, picture) => page.evaluate((p) => window.bimoDebug.find(p), picture);
 
-// Opens the page and waits for its first frame. `profile` goes into the
-// query; `expected` is the profile the page must end up in.
-async function play(context, url, errors, profile = 'android', size = viewport,
-                    expected = profile) {
+const simdModule = 'bimo.wasm';
+const scalarModule = 'bimo-scalar.wasm';
+// A browser that cannot compile WebAssembly SIMD, as Safari before 16.4.
+const withoutSimd = () => {
+  WebAssembly.validate = () => false;
+};
+
+// Opens the page and waits for its first frame. `profile` and `query` go
+// into the query, `init` runs before the page's scripts; `expected` is the
+// profile the page must end up in, `module` the WebAssembly file it loads.
+async function play(context, url, errors, {profile = 'android', size = viewport, expected = profile,
+                                           query = '', init = null, module = simdModule} = {}) {
   const page = await context.newPage();
   await page.setViewportSize(size);
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${url}index.html${profile ? `?profile=${profile}` : ''}`);
+  if (init) await page.addInitScript(init);
+  const search = [profile && `profile=${profile}`, query].filter(Boolean).join('&');
+  await page.goto(`${url}index.html${search ? `?${search}` : ''}`);
   await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 30);
   const firstFrame = await page.evaluate(() => window.bimoDebug.firstFrameMilliseconds);
   if ((await page.evaluate(() => window.bimoDebug.profile())) !== expected) fail(`not ${expected}`);
+  const fetched = await page.evaluate(() => [...new Set(performance.getEntriesByType('resource')
+      .map((entry) => new URL(entry.name).pathname.split('/').pop())
+      .filter((name) => name.endsWith('.wasm')))]);
+  if (fetched.join() !== module) fail(`loaded ${fetched.join(', ') || 'no module'}, not ${module}`);
   return {page, firstFrame};
 }
 
@@ -236,20 +251,28 @@ async function main() {
     await page.setViewportSize(viewport);
 
     // iPhone and iPad start at the main menu, each on its own design size
-    // (the iPad on a 4:3 screen, where the cover fit cuts nothing off).
-    for (const [profile, width, height, screen] of [
-      ['iphone', 1136, 640, viewport], ['ipad', 1024, 768, {width: 1024, height: 768}]]) {
-      const other = await play(context, url, errors, profile, screen);
-      if (await pictureShown(other.page, 'AndroidImg/Default-568h@2x.png')) fail(`${profile} splash`);
-      await until(`the ${profile} main menu`, () =>
+    // (the iPad on a 4:3 screen, where the cover fit cuts nothing off). So
+    // does the module built without SIMD, which the page takes where the
+    // browser has none, or when ?simd=0 asks.
+    const ipadScreen = {width: 1024, height: 768};
+    for (const [profile, width, height, size, fallback] of [
+      ['iphone', 1136, 640, viewport, null],
+      ['ipad', 1024, 768, ipadScreen, null],
+      ['iphone', 1136, 640, viewport, {query: 'simd=0'}],
+      ['ipad', 1024, 768, ipadScreen, {init: withoutSimd}]]) {
+      const name = `${profile}${fallback ? ' without SIMD' : ''}`;
+      const other = await play(context, url, errors,
+                               {profile, size, ...(fallback && {...fallback, module: scalarModule})});
+      if (await pictureShown(other.page, 'AndroidImg/Default-568h@2x.png')) fail(`${name} splash`);
+      await until(`the ${name} main menu`, () =>
         pictureShown(other.page, 'comFiles/xieziUp.png'), 5);
-      const size = await other.page.evaluate(() => window.bimoDebug.designSize());
-      if (size.width !== width || size.height !== height) fail(`${profile} design size`);
+      const design = await other.page.evaluate(() => window.bimoDebug.designSize());
+      if (design.width !== width || design.height !== height) fail(`${name} design size`);
       // The mouse is a finger too.
       const button = await new Finger(other.page, null).toPage(
           await pictureShown(other.page, 'comFiles/xieziUp.png'));
       await other.page.mouse.click(button.x, button.y, {delay: 60});
-      await until(`the ${profile} chapter menu by mouse`, () =>
+      await until(`the ${name} chapter menu by mouse`, () =>
         pictureShown(other.page, 'comFiles/cancleUp.png'), 5);
       await other.page.close();
     }
@@ -259,22 +282,27 @@ async function main() {
       viewport, hasTouch: true, isMobile: true,
       userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 16_0 like Mac OS X) AppleWebKit/605.1.15',
     });
-    await play(iphoneContext, url, errors, null, viewport, 'iphone');
+    await play(iphoneContext, url, errors, {profile: null, expected: 'iphone'});
     await iphoneContext.close();
 
+    await brokenAtlas(context, url);
+
     // Offline: once the worker is active it holds every file (it installs
-    // only when all of them are cached), and the page starts without the
-    // network.
+    // only when all of them are cached), and the page starts with the server
+    // gone, on either module. The browser's offline mode would not show it:
+    // the worker's own requests still reach the server there.
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await context.setOffline(true);
-    const offline = await play(context, url, errors);
-    await until('the splash offline', () =>
-      pictureShown(offline.page, 'AndroidImg/Default-568h@2x.png'));
+    await new Promise((stopped) => server.kill() && server.once('exit', stopped));
+    for (const options of [{}, {init: withoutSimd, module: scalarModule}]) {
+      const offline = await play(context, url, errors, options);
+      await until(`the splash offline with ${options.module || simdModule}`, () =>
+        pictureShown(offline.page, 'AndroidImg/Default-568h@2x.png'));
+    }
 
     if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
-    await brokenAtlas(context, url);
     const size = (name) => statSync(join(site, name)).size;
-    console.log(`web: passed; wasm ${size('bimo.wasm')} B, package ${size('bimo.data')} B, ` +
+    console.log(`web: passed; wasm ${size(simdModule)} B (without SIMD ${size(scalarModule)} B), ` +
+                `package ${size('bimo.data')} B, ` +
                 `first frame ${firstFrame.toFixed(0)} ms, ` +
                 `writing screen frame ${idleFrame.toFixed(2)} ms idle, ` +
                 `${strokeFrame.toFixed(2)} ms while tracing`);

@@ -1,5 +1,6 @@
-// The page around the game: what it tells the module about the device, the
-// debugging handle the browser test reads, offline installation.
+// The page around the game: which of the two modules to load, what it tells
+// the module about the device, the debugging handle the browser test reads,
+// offline installation.
 'use strict';
 
 (function() {
@@ -80,6 +81,29 @@
   // long-press menus around the canvas either.
   ['touchmove', 'gesturestart', 'contextmenu'].forEach(function(type) {
     document.addEventListener(type, function(e) { e.preventDefault(); }, {passive: false});
+  });
+
+  // The game is built twice: with WebAssembly SIMD (Chromium, Firefox,
+  // Safari 16.4 on), and without for older browsers, which refuse to compile
+  // a module holding a single vector instruction. The probe is the smallest
+  // module that has one: i8x16.popcnt, among the last the proposal added, so
+  // that an unfinished SIMD of some early browser does not pass. ?simd=0
+  // takes the one without anywhere, to try it.
+  var simdProbe = new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0,           // "\0asm", version 1
+    1, 5, 1, 96, 0, 1, 123,                // one type: () -> v128
+    3, 2, 1, 0,                            // one function of it
+    10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,  // i8x16.popcnt(i8x16.splat(0))
+  ]);
+  var simd = params.get('simd') !== '0' && typeof WebAssembly === 'object' &&
+      WebAssembly.validate(simdProbe);
+  // The package's script first: it must register its download before the
+  // module runs. Inserted scripts that are not async run in their order.
+  ['bimo-data.js', simd ? 'bimo.js' : 'bimo-scalar.js'].forEach(function(src) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    document.body.appendChild(script);
   });
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
