@@ -14,8 +14,10 @@ namespace engine::pixel {
 
 // Whether the target has vector registers for these. Without them every
 // operation becomes a loop over its lanes, slower than PixelMath's packed
-// words, and the compositor uses those alone.
-#if defined(__SSE2__) || defined(__wasm_simd128__) || defined(__ARM_NEON)
+// words, and the compositor uses those alone. BIMO_SCALAR_PIXELS takes the
+// packed words anywhere, so that the tests hold that path too.
+#if (defined(__SSE2__) || defined(__wasm_simd128__) || defined(__ARM_NEON)) && \
+    !defined(BIMO_SCALAR_PIXELS)
 inline constexpr bool kVectorPixels = true;
 #else
 inline constexpr bool kVectorPixels = false;
