@@ -21,16 +21,16 @@ void bimo_audio_set_effects_volume(double volume);
 }
 
 namespace engine::web {
-namespace {
 
-// The file behind a resource name, or "" with the reason the facade logs.
-std::string located(const std::string& path, std::string& reason) {
+std::string WebAudioBackend::located(const std::string& path, std::string& reason) {
     const std::string full = FileUtils::instance().fullPath(path);
-    if (full.empty()) reason = "not found";
+    if (full.empty()) {
+        reason = "not found";
+    } else {
+        reason = damage_.of(path);
+    }
     return full;
 }
-
-}  // namespace
 
 bool WebAudioBackend::preloadMusic(const std::string& path, std::string& reason) {
     return preloadEffect(path, reason);

@@ -6,7 +6,10 @@
 // Browsers keep audio silent until the first touch; the glue creates its
 // audio context then. Music asked for before that starts on that touch;
 // effects asked for before that are dropped, as nobody could hear them.
+#include <string>
+
 #include "engine/audio/AudioBackend.h"
+#include "hosts/web/SoundDamage.h"
 
 namespace engine::web {
 
@@ -28,6 +31,13 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
+
+private:
+    // The file behind a resource name, or "" with the reason the facade
+    // logs; a file found may come with word of its damage.
+    std::string located(const std::string& path, std::string& reason);
+
+    SoundDamage damage_;
 };
 
 }  // namespace engine::web
