@@ -4,9 +4,10 @@
 // with Director::setPlatform, translates its native input into TouchEvent
 // values at the edge and calls Director::mainLoop once per frame.
 #include "engine/core/Geometry.h"
-#include "engine/render/Image.h"
 
 namespace engine {
+
+class Canvas;
 
 // The engine's platform values as the game reads them.
 enum class DeviceProfile { Android, iPhone, iPad, Other };
@@ -30,9 +31,11 @@ public:
     virtual Size frameSize() const = 0;
     // Monotonic seconds from an arbitrary origin.
     virtual double now() const = 0;
-    // Shows a finished frame: design-size, premultiplied RGBA8, top row
-    // first. The host scales it with the cover fit (Director::fitScale).
-    virtual void present(const Image& frame) = 0;
+    // Shows a finished frame: the director's design-size framebuffer,
+    // opaque, top row first. The host scales it with the cover fit
+    // (Director::fitScale); Canvas::changedSince tells a host that keeps the
+    // last frame shown what to copy again.
+    virtual void present(const Canvas& frame) = 0;
 };
 
 // The installed platform's profile; Other when none is installed.

@@ -233,7 +233,15 @@ Image& Canvas::image() {
 
 void Canvas::touched() {
     contentId_ = nextContentId();
+    changedFrom_ = 0;
     damage_.forget();
+}
+
+std::vector<Canvas::Box> Canvas::changedSince(std::uint64_t shown) const {
+    if (shown != 0 && shown == contentId_) return {};
+    if (shown != 0 && shown == changedFrom_) return changed_;
+    if (image_.empty()) return {};
+    return {{0, 0, width(), height()}};
 }
 
 void Canvas::setRetained(bool on) {
@@ -434,7 +442,11 @@ void Canvas::endBatch() {
     } else {
         boxes.push_back({0, 0, width(), height()});
     }
-    if (!boxes.empty()) contentId_ = nextContentId();
+    if (!boxes.empty()) {
+        changedFrom_ = contentId_;
+        changed_ = boxes;
+        contentId_ = nextContentId();
+    }
     const bool clipped = clipped_;
     const Rect clip = clip_;
     replaying_ = true;

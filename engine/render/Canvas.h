@@ -33,6 +33,14 @@ public:
     // Unique among canvases, and new whenever the pixels may have changed:
     // a canvas drawn into another is known to be unchanged by its id.
     std::uint64_t contentId() const { return contentId_; }
+    // A box of surface pixels: columns [x0, x1), image rows [y0, y1) from the top.
+    using Box = canvas_detail::FrameDamage::Box;
+    // Where the pixels may differ from what they were while the content id
+    // was `shown` (0: never): nowhere while it still is, the boxes the last
+    // batch drew again when it was the id just before that batch, else the
+    // whole surface. A copy of the pixels kept elsewhere (a page's canvas)
+    // is brought up to date by copying these boxes alone.
+    std::vector<Box> changedSince(std::uint64_t shown) const;
 
     // Sets every pixel (inside the clip) to `color` (straight alpha, stored premultiplied).
     void clear(Color4B color);
@@ -165,6 +173,10 @@ private:
     bool replaying_ = false;
     canvas_detail::FrameDamage damage_;
     std::uint64_t contentId_ = 0;
+    // The content id before the last batch that changed pixels, and the
+    // boxes it drew; 0 once the pixels were changed by other means since.
+    std::uint64_t changedFrom_ = 0;
+    std::vector<canvas_detail::FrameDamage::Box> changed_;
     // While a kept batch is carried out, the box being drawn again
     // (columns [x0, x1), image rows [y0, y1)); every drawing stays inside it.
     canvas_detail::FrameDamage::Box replay_{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

@@ -146,7 +146,7 @@ void Director::mainLoop(float dt) {
     AudioEngine::instance().advance(dt);
     if (drawsEveryFrame_) {
         drawScene();
-        if (platform_) platform_->present(framebuffer_.image());
+        if (platform_) platform_->present(framebuffer_);
     }
     AutoreleasePool::instance().drain();
     ++frames_;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Canvas.h"
 #include "hosts/desktop/CoverFit.h"
 
 namespace engine::desktop {
@@ -100,7 +101,8 @@ bool DesktopWindow::ensureTexture(int width, int height) {
     return true;
 }
 
-void DesktopWindow::present(const Image& frame) {
+void DesktopWindow::present(const Canvas& canvas) {
+    const Image& frame = canvas.image();
     if (frame.empty()) return;
     if (!ensureTexture(frame.width, frame.height) ||
         SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) {

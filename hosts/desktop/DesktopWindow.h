@@ -36,7 +36,7 @@ public:
     // The drawable in pixels (more than the window's points on high DPI).
     Size frameSize() const override;
     double now() const override;
-    void present(const Image& frame) override;
+    void present(const Canvas& frame) override;
 
     SurfaceGeometry geometry() const;
     // Whether presenting waits for a display that refreshes 60 times a second.

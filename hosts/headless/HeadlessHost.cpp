@@ -37,7 +37,7 @@ void HeadlessHost::setDrawEveryFrame(bool draws) { Director::instance().setDraws
 
 double HeadlessHost::now() const { return static_cast<double>(frames_) * kFrameSeconds; }
 
-void HeadlessHost::present(const Image&) { ++presented_; }
+void HeadlessHost::present(const Canvas&) { ++presented_; }
 
 bool HeadlessHost::launch(const AppEntries& entries) {
     if (!entries.load || !entries.startRenderer) {

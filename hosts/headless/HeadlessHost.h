@@ -48,7 +48,7 @@ public:
     DeviceProfile deviceProfile() const override { return profile_; }
     Size frameSize() const override { return frameSize_; }
     double now() const override;
-    void present(const Image& frame) override;
+    void present(const Canvas& frame) override;
 
     // Starts the game through its native entries (load with this host as the
     // handle, then renderer start with the frame size). False when an entry

@@ -5,16 +5,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-extern "C" void bimo_web_present(const std::uint8_t* pixels, int width, int height);
+#include "engine/render/Canvas.h"
+
+// `boxes`: `count` boxes of four ints each (x0, y0, x1, y1), the parts of
+// the frame that differ from the one presented before.
+extern "C" void bimo_web_present(const std::uint8_t* pixels, int width, int height,
+                                 const int* boxes, int count);
 
 namespace engine::web {
 
+static_assert(sizeof(Canvas::Box) == 4 * sizeof(int), "boxes go to the page as four ints each");
+
 double WebPlatform::now() const { return emscripten_get_now() / 1000.0; }
 
-void WebPlatform::present(const Image& frame) {
-    if (frame.empty()) return;
-    bimo_web_present(frame.pixels.data(), frame.width, frame.height);
+void WebPlatform::present(const Canvas& frame) {
+    const Image& image = frame.image();
+    if (image.empty()) return;
+    const std::vector<Canvas::Box> boxes = frame.changedSince(shown_);
+    shown_ = frame.contentId();
+    bimo_web_present(image.pixels.data(), image.width, image.height,
+                     reinterpret_cast<const int*>(boxes.data()), static_cast<int>(boxes.size()));
 }
 
 bool WebPlatform::fitCanvasToPage() {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's platform on a web page: the canvas "#canvas" that fills the
 // viewport, sized in device pixels, and the page's clock.
+#include <cstdint>
+
 #include "engine/platform/Platform.h"
 
 namespace engine::web {
@@ -13,8 +15,9 @@ public:
     Size frameSize() const override { return frameSize_; }
     double now() const override;
     // Hands the frame to the page, which scales it onto the canvas with the
-    // cover fit (the same fit Director::convertToDesign inverts).
-    void present(const Image& frame) override;
+    // cover fit (the same fit Director::convertToDesign inverts). The page
+    // keeps the last frame, so only what changed since is copied to it.
+    void present(const Canvas& frame) override;
 
     // Sets the canvas's backing store to its CSS size times the device
     // pixel ratio, so the picture is sharp on dense screens. True when the
@@ -27,6 +30,8 @@ private:
     DeviceProfile profile_;
     Size frameSize_;
     double pixelRatio_ = 1;
+    // The content id of the frame the page holds (0: none yet).
+    std::uint64_t shown_ = 0;
 };
 
 }  // namespace engine::web

@@ -75,7 +75,7 @@ void benchFrame(float dt) {
     const double updated = emscripten_get_now();
     director.drawScene();
     const double drawn = emscripten_get_now();
-    gHost->platform.present(director.framebuffer().image());
+    gHost->platform.present(director.framebuffer());
     const double presented = emscripten_get_now();
     const std::size_t touches = gHost->input.queuedEvents();
     gHost->samples.add({updated - start, drawn - updated, presented - drawn,

@@ -4,24 +4,40 @@
 var BimoWebLibrary = {
   // Frames: the design-size picture goes into an offscreen canvas, which is
   // drawn onto the visible one with the cover fit (scaled by the larger
-  // ratio, centred, overflow cut off).
+  // ratio, centred, overflow cut off). The offscreen canvas keeps the last
+  // frame, so only the boxes that changed since are put into it.
   $BimoScreen: {
     offscreen: null,
     context: null,
     picture: null,
     pixels: 0,
     screen: null,
+
+    // For the browser test: the first pixel where the picture kept here
+    // differs from the engine's last frame, or -1.
+    difference: function() {
+      var s = BimoScreen;
+      var shown = s.context.getImageData(0, 0, s.offscreen.width, s.offscreen.height).data;
+      var frame = new Uint8Array(HEAPU8.buffer, s.pixels, shown.length);
+      for (var i = 0; i < shown.length; ++i) {
+        if (shown[i] !== frame[i]) return i >> 2;
+      }
+      return -1;
+    },
   },
 
   bimo_web_present__deps: ['$BimoScreen'],
-  bimo_web_present: function(pixels, width, height) {
+  bimo_web_present: function(pixels, width, height, boxes, count) {
     var s = BimoScreen;
+    var whole = false;
     if (!s.offscreen || s.offscreen.width !== width || s.offscreen.height !== height) {
       s.offscreen = document.createElement('canvas');
       s.offscreen.width = width;
       s.offscreen.height = height;
       s.context = s.offscreen.getContext('2d');
       s.picture = null;
+      whole = true;
+      Module['bimoShownDifference'] = s.difference;
     }
     // A view straight onto the module's memory, made again whenever the
     // memory has grown (which replaces its buffer). The engine's frame is
@@ -32,7 +48,16 @@ var BimoWebLibrary = {
                                 width, height);
       s.pixels = pixels;
     }
-    s.context.putImageData(s.picture, 0, 0);
+    if (whole) {
+      s.context.putImageData(s.picture, 0, 0);
+    } else {
+      for (var i = 0; i < count; ++i) {
+        var box = (boxes >> 2) + 4 * i;
+        var x0 = HEAP32[box], y0 = HEAP32[box + 1];
+        s.context.putImageData(s.picture, 0, 0, x0, y0, HEAP32[box + 2] - x0,
+                               HEAP32[box + 3] - y0);
+      }
+    }
     var canvas = Module['canvas'];
     if (!s.screen) s.screen = canvas.getContext('2d', {alpha: false});
     var scale = Math.max(canvas.width / width, canvas.height / height);

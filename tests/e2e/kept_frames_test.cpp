@@ -1,6 +1,7 @@
 // The director keeps each frame and draws only what changed since the last
 // one. Through the busiest screens and every kind of scene change, each
-// frame must equal the running scene drawn afresh.
+// frame must equal the running scene drawn afresh, and so must a copy of
+// the frames that a host brings up to date by the boxes reported changed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "screens/menu/GameOnStage.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
+#include "tests/engine/render/TestPictures.h"
 
 namespace e2e {
 namespace {
@@ -24,18 +26,21 @@ class Watcher : public GameOnStage {
 public:
     explicit Watcher(DeviceProfile profile) : GameOnStage(profile) {}
 
-    // `n` frames, each drawn as a host draws it; every `every`-th one is
-    // compared with a fresh drawing of the whole scene.
+    // `n` frames, each drawn and shown as a host draws and shows it; every
+    // `every`-th one is compared with a fresh drawing of the whole scene.
     void frames(const std::string& what, int n, int every = 4) {
         engine::Director& director = engine::Director::instance();
         for (int k = 0; k < n; ++k) {
             host.step();
             director.drawScene();
+            ASSERT_TRUE(shown.update(director.framebuffer())) << what << ", frame " << k;
             if (k % every != every - 1) continue;
             const engine::Image& kept = director.framebuffer().image();
             engine::Canvas fresh(kept.width, kept.height);
             drawAfresh(running(), fresh);
             ASSERT_EQ(firstDifference(kept, fresh.image()), "none") << what << ", frame " << k;
+            ASSERT_EQ(firstDifference(shown.pixels, fresh.image()), "none")
+                << what << ", the copy after frame " << k;
         }
     }
     void press(const std::string& picture) { ASSERT_TRUE(tapPicture(picture)) << picture; }
@@ -59,6 +64,8 @@ public:
     }
 
 private:
+    // Shown only by frames(): a copy that misses frames is copied whole.
+    engine::testing::ShownCopy shown;
     // A cross-fade keeps pictures of its two scenes; afresh, it is the
     // out-scene with the in-scene faded over it.
     static void drawAfresh(engine::Scene* scene, engine::Canvas& canvas) {

@@ -2,10 +2,11 @@
 // tablet would play it: splash, main menu, the writing button (which
 // unlocks the sound), the tracing practice and its music, start, a trip to
 // the background and back, character 1 traced with a finger along its
-// checkpoints, finish, and the passed badge; the turn picture when held
-// upright; the module built without WebAssembly SIMD where the browser has
-// none; then the page once more with the network gone, from the service
-// worker's cache, with either module. Any console error fails.
+// checkpoints, finish, and the passed badge, with the picture the page keeps
+// equal to the engine's frame; the turn picture when held upright; the
+// module built without WebAssembly SIMD where the browser has none; then
+// the page once more with the network gone, from the service worker's
+// cache, with either module. Any console error fails.
 //
 // Usage: node web_test.mjs [build/web]   Prints the measured budgets.
 import {spawn} from 'node:child_process';
@@ -241,6 +242,10 @@ async function main() {
     await until('the passed badge', async () =>
       (await page.evaluate(() => JSON.stringify(window.bimoDebug.dump())))
           .includes('"MainGame/goodWord.png"'), 5);
+    // The page copies only what changed in each frame; what it shows is
+    // still the whole of the engine's last frame.
+    const shownDifference = await page.evaluate(() => window.Module.bimoShownDifference());
+    if (shownDifference !== -1) fail(`the page's picture differs at pixel ${shownDifference}`);
 
     // A phone held upright is asked to turn.
     const turnShown = () => page.evaluate(() =>

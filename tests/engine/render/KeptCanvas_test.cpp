@@ -153,6 +153,8 @@ TEST_P(KeptCanvasTest, EveryFrameEqualsTheBatchDrawnAfresh) {
     Pictures pictures;
     Canvas kept(kWidth, kHeight);
     kept.setRetained(true);
+    // Follows the kept canvas by the boxes it reports changed, as a host does.
+    testing::ShownCopy shown;
     for (int frame = 0; frame < 6; ++frame) {
         if (frame > 0 && c.between) c.between(pictures, kept, frame);
         kept.beginBatch();
@@ -164,6 +166,9 @@ TEST_P(KeptCanvasTest, EveryFrameEqualsTheBatchDrawnAfresh) {
         fresh.endBatch();
         ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none")
             << c.name << ", frame " << frame;
+        ASSERT_TRUE(shown.update(kept)) << c.name << ", frame " << frame;
+        ASSERT_EQ(firstDifference(shown.pixels, fresh.image()), "none")
+            << c.name << ", the copy after frame " << frame;
     }
 }
 
@@ -183,8 +188,52 @@ TEST(KeptCanvas, ABatchThatChangesNothingLeavesTheContentAsItWas) {
     const std::uint64_t drawn = kept.contentId();
     frame(4);
     EXPECT_EQ(kept.contentId(), drawn);
+    EXPECT_TRUE(kept.changedSince(drawn).empty());
     frame(5);
     EXPECT_NE(kept.contentId(), drawn);
+    AutoreleasePool::instance().drain();
+}
+
+TEST(KeptCanvas, ReportsOnlyTheBoxesItDrewAgainSinceTheFrameJustBefore) {
+    Pictures pictures;
+    Canvas kept(kWidth, kHeight);
+    kept.setRetained(true);
+    testing::ShownCopy shown;
+    const auto frame = [&](float x) {
+        kept.beginBatch();
+        backdrop(kept, pictures);
+        kept.drawTexture(*pictures.glow, whole(*pictures.glow), Affine::translation(x, 7), kWhite);
+        kept.endBatch();
+    };
+    const long all = long(kWidth) * kHeight;
+    frame(4);
+    ASSERT_TRUE(shown.update(kept));
+    EXPECT_EQ(shown.copied, all) << "the first frame";
+    const std::uint64_t first = kept.contentId();
+    frame(40);
+    ASSERT_TRUE(shown.update(kept));
+    EXPECT_GT(shown.copied, 0);
+    EXPECT_LT(shown.copied, all) << "only the tiles the glow left and reached";
+    ASSERT_TRUE(shown.update(kept));
+    EXPECT_EQ(shown.copied, 0) << "nothing drawn since";
+    // A copy two frames behind, or of a frame since changed by other means,
+    // is copied whole.
+    frame(41);
+    const auto area = [](const std::vector<Canvas::Box>& boxes) {
+        long sum = 0;
+        for (const Canvas::Box& b : boxes) sum += long(b.x1 - b.x0) * (b.y1 - b.y0);
+        return sum;
+    };
+    EXPECT_EQ(area(kept.changedSince(first)), all);
+    EXPECT_EQ(area(kept.changedSince(0)), all);
+    ASSERT_TRUE(shown.update(kept));
+    EXPECT_LT(shown.copied, all);
+    frame(42);
+    testing::setTexel(kept.image(), 60, 40, {0, 255, 0, 255});
+    EXPECT_EQ(area(kept.changedSince(shown.shown)), all) << "touched after the batch";
+    frame(43);
+    ASSERT_TRUE(shown.update(kept));
+    EXPECT_EQ(shown.copied, all) << "touched before the batch";
     AutoreleasePool::instance().drain();
 }
 

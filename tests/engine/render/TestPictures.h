@@ -2,6 +2,7 @@
 // Small pictures and pixel accessors shared by the rendering tests.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
@@ -43,5 +44,35 @@ inline Image solid(int w, int h, Texel t) {
     }
     return image;
 }
+
+// A copy of a canvas's pixels kept as a host keeps the frame it shows:
+// brought up to date by copying only what Canvas::changedSince reports.
+struct ShownCopy {
+    Image pixels;
+    std::uint64_t shown = 0;
+    long copied = 0;  // pixels copied by the last update
+
+    // False when a reported box is empty or leaves the surface.
+    bool update(const Canvas& canvas) {
+        const Image& from = canvas.image();
+        if (pixels.width != from.width || pixels.height != from.height) {
+            pixels = Image(from.width, from.height);
+        }
+        copied = 0;
+        for (const Canvas::Box& b : canvas.changedSince(shown)) {
+            if (b.x0 < 0 || b.y0 < 0 || b.x1 > from.width || b.y1 > from.height || b.x0 >= b.x1 ||
+                b.y0 >= b.y1) {
+                return false;
+            }
+            for (int y = b.y0; y < b.y1; ++y) {
+                std::memcpy(pixels.row(y) + b.x0 * 4, from.row(y) + b.x0 * 4,
+                            std::size_t(b.x1 - b.x0) * 4);
+            }
+            copied += long(b.x1 - b.x0) * (b.y1 - b.y0);
+        }
+        shown = canvas.contentId();
+        return true;
+    }
+};
 
 }  // namespace engine::testing
