@@ -158,8 +158,8 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             }
             if (!Tinted && Mode == BlendMode::Normal && opaque) {
                 // An opaque picture as it is (a scene drawn offscreen) replaces.
-                std::memcpy(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4,
-                            std::size_t(to - from) * 4);
+                pixel::copyTexels(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4,
+                                  to - from);
                 return;
             }
             if (Tinted || Mode != BlendMode::Normal || !runs) {
@@ -169,8 +169,8 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             const Texture::Run run = (*runs)[std::size_t(j + oy)];
             const int copyFrom = std::clamp(run.begin - ox, from, to);
             const int copyTo = std::clamp(run.end - ox, copyFrom, to);
-            std::memcpy(drow + std::size_t(copyFrom) * 4, srow + std::size_t(copyFrom + ox) * 4,
-                        std::size_t(copyTo - copyFrom) * 4);
+            pixel::copyTexels(drow + std::size_t(copyFrom) * 4,
+                              srow + std::size_t(copyFrom + ox) * 4, copyTo - copyFrom);
             blendSpan(from, copyFrom);
             blendSpan(copyTo, to);
         });

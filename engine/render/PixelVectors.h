@@ -41,6 +41,25 @@ inline std::uint64_t load64(const std::uint8_t* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+// Copies `count` texels between pictures. The WebAssembly C library's
+// memcpy (the module has no bulk-memory instructions) moves four bytes at a
+// time and sends copies of 512 bytes or more through a call into
+// JavaScript; sixteen-byte vectors copy a row faster there.
+inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
+#if defined(__wasm_simd128__)
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const std::size_t at = std::size_t(i) * 4;
+        const Texels4 a = load4(s + at), b = load4(s + at + 16), c = load4(s + at + 32),
+                      e = load4(s + at + 48);
+        store4(d + at, a), store4(d + at + 16, b), store4(d + at + 32, c), store4(d + at + 48, e);
+    }
+    for (; i + 4 <= count; i += 4) store4(d + std::size_t(i) * 4, load4(s + std::size_t(i) * 4));
+    for (; i < count; ++i) std::memcpy(d + std::size_t(i) * 4, s + std::size_t(i) * 4, 4);
+#else
+    std::memcpy(d, s, std::size_t(count) * 4);
+#endif
+}
 inline bool isClear(Texels4 v) {
     std::uint64_t half[2];
     std::memcpy(half, &v, sizeof half);
