@@ -135,15 +135,22 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             put<Mode>(drow + std::size_t(i) * 4, s);
         };
         const auto blendSpan = [&](int from, int to) {
+            // The rows and the factors as locals: WebAssembly keeps what a
+            // lambda captures in memory, which a store to the row might
+            // change, so it would read them again for every group.
+            const std::uint8_t* const sr = srow;
+            std::uint8_t* const dr = drow;
+            const int dx = ox;
+            const pixel::Lanes factors = tintLanes;
             int i = from;
             // Strokes and pieces are mostly transparent: four empty texels
             // are stepped over at once.
             for (; i + 4 <= to; i += 4) {
-                pixel::Texels4 s = pixel::load4(srow + std::size_t(i + ox) * 4);
+                pixel::Texels4 s = pixel::load4(sr + std::size_t(i + dx) * 4);
                 if (pixel::isClear(s)) continue;
                 if constexpr (pixel::kVectorPixels) {
-                    if constexpr (Tinted) s = pixel::scale(s, tintLanes);
-                    put4<Mode>(drow + std::size_t(i) * 4, s);
+                    if constexpr (Tinted) s = pixel::scale(s, factors);
+                    put4<Mode>(dr + std::size_t(i) * 4, s);
                 } else {
                     for (int k = 0; k < 4; ++k) blendOne(i + k);
                 }
@@ -240,24 +247,31 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
             const int inLast = std::clamp(src.x1 - 1 - ox, inFirst, to);
             for (int i = from; i < inFirst; ++i) edge(i);
             int i = inFirst;
-            for (; whole && i + 4 <= inLast; i += 4) {
-                const std::size_t at = std::size_t(i + ox) * 4;
-                const pixel::Texels4 a = pixel::load4(r0 + at), b = pixel::load4(r0 + at + 4);
-                pixel::Lanes first2 = pixel::lerp(pixel::low(a), pixel::low(b), wx);
-                pixel::Lanes last2 = pixel::lerp(pixel::high(a), pixel::high(b), wx);
-                if (fy) {
-                    const pixel::Texels4 c = pixel::load4(r1 + at), e = pixel::load4(r1 + at + 4);
+            // Locals, as in copyRows, so the loop holds them in registers.
+            const std::uint8_t* const t0 = r0;
+            const std::uint8_t* const t1 = r1;
+            std::uint8_t* const dr = d;
+            const int dx = ox;
+            const bool groups = whole, vertical = fy != 0;
+            const pixel::Lanes kx = wx, ky = wy, factors = tintLanes;
+            for (; groups && i + 4 <= inLast; i += 4) {
+                const std::size_t at = std::size_t(i + dx) * 4;
+                const pixel::Texels4 a = pixel::load4(t0 + at), b = pixel::load4(t0 + at + 4);
+                pixel::Lanes first2 = pixel::lerp(pixel::low(a), pixel::low(b), kx);
+                pixel::Lanes last2 = pixel::lerp(pixel::high(a), pixel::high(b), kx);
+                if (vertical) {
+                    const pixel::Texels4 c = pixel::load4(t1 + at), e = pixel::load4(t1 + at + 4);
                     if (pixel::isClear(a | b | c | e)) continue;
-                    first2 = pixel::lerp(first2, pixel::lerp(pixel::low(c), pixel::low(e), wx), wy);
-                    last2 = pixel::lerp(last2, pixel::lerp(pixel::high(c), pixel::high(e), wx), wy);
+                    first2 = pixel::lerp(first2, pixel::lerp(pixel::low(c), pixel::low(e), kx), ky);
+                    last2 = pixel::lerp(last2, pixel::lerp(pixel::high(c), pixel::high(e), kx), ky);
                 } else if (pixel::isClear(a | b)) {
                     continue;
                 }
                 if constexpr (Tinted) {
-                    first2 = pixel::mul255(first2, tintLanes);
-                    last2 = pixel::mul255(last2, tintLanes);
+                    first2 = pixel::mul255(first2, factors);
+                    last2 = pixel::mul255(last2, factors);
                 }
-                put4<Mode>(d + std::size_t(i) * 4, first2, last2);
+                put4<Mode>(dr + std::size_t(i) * 4, first2, last2);
             }
             for (; i < inLast; ++i) {
                 const std::size_t at = std::size_t(i + ox) * 4;
