@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (runs("start-up")) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchStartUp(profile, rows);
     }
-    if (runs("screens")) {
+    // The web row's reference, the native writing frame, is timed with the screens.
+    if (runs("screens") || (runs("web") && !webFrames.empty())) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchScreens(profile, rows);
     }
     if (runs("pixman")) bench::benchReference(rows);
