@@ -17,6 +17,7 @@ import {createRequire} from 'node:module';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
+import {sleep, until as waitFor} from '../../tests/web/polling.mjs';
 import {serveIsolated} from './serve_isolated.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,17 +33,7 @@ const writingFrames = 420;
 
 class NotMeasured extends Error {}
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function until(what, check, seconds = 20) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new NotMeasured(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
+const until = (what, check, seconds = 20) => waitFor(what, check, seconds, NotMeasured);
 
 // A finger on the page's canvas: touch events made in the page, one at the
 // start of each animation frame, so every frame carries exactly one, as the
