@@ -43,7 +43,7 @@ serve: web
 
 # The page played in headless chromium.
 web-test: web
-	node tests/web/web_test.mjs build/web
+	node tests/hosts/web/web_test.mjs build/web
 
 # Each loader's fuzz target for a minute (clang's libFuzzer, build/fuzz).
 fuzz: deps resources

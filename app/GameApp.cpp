@@ -1,6 +1,6 @@
 #include "app/GameApp.h"
 
-#include "app/DeviceProfile.h"
+#include "app/state/DeviceProfile.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/GameManage.h"
-#include "app/SceneManager.h"
+#include "app/state/GameManage.h"
+#include "app/state/SceneManager.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/GameLaunch.h"
 #include "hosts/headless/SceneQuery.h"

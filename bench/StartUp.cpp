@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameManage.h"
+#include "app/state/GameManage.h"
 #include "bench/GamePlayer.h"
 #include "engine/scene/Scene.h"
 #include "screens/calligraphy/AddWordScene.h"

@@ -26,7 +26,11 @@ endif()
 set(BIMO_STB_INCLUDE "/usr/include/stb" CACHE PATH "stb headers")
 set(BIMO_RAPIDXML_INCLUDE "/usr/include/rapidxml" CACHE PATH "rapidxml headers")
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# The targets above the layers (hosts, tools, benchmarks, tests) include by
+# repository path.
 function(bimo_target_defaults target)
     target_compile_options(${target} PRIVATE ${BIMO_WARNINGS})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()

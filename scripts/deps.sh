@@ -45,9 +45,9 @@ if [ -f tools/assetgen/package.json ]; then
 fi
 
 # The browser test's driver (pinned by the lock file); it drives Debian's chromium.
-if [ -f tests/web/package.json ]; then
-  if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
-    echo "deps: npm ci in tests/web"
-    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+if [ -f tests/hosts/web/package.json ]; then
+  if [ ! -d tests/hosts/web/node_modules ] || [ tests/hosts/web/package-lock.json -nt tests/hosts/web/node_modules ]; then
+    echo "deps: npm ci in tests/hosts/web"
+    (cd tests/hosts/web && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

@@ -17,13 +17,13 @@ import {createRequire} from 'node:module';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {sleep, until as waitFor} from '../../tests/web/polling.mjs';
+import {sleep, until as waitFor} from '../../tests/hosts/web/polling.mjs';
 import {serveIsolated} from './serve_isolated.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '../..');
 // The browser test's driver, installed by scripts/deps.sh.
-const {chromium} = createRequire(join(repo, 'tests/web/package.json'))('playwright-core');
+const {chromium} = createRequire(join(repo, 'tests/hosts/web/package.json'))('playwright-core');
 
 const [site, resultFile] = process.argv.slice(2).map((p) => resolve(p));
 const chromiumPath = process.env.BIMO_CHROMIUM || '/usr/bin/chromium';

@@ -1,6 +1,6 @@
 #include "screens/calligraphy/AddWordScene.h"
 
-#include "app/GameManage.h"
+#include "app/state/GameManage.h"
 #include "engine/runtime/Director.h"
 #include "screens/calligraphy/CheckpointGrading.h"
 #include "screens/writing/BrushStamping.h"

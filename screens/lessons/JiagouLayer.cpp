@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/DeviceProfile.h"
+#include "app/state/DeviceProfile.h"
 #include "engine/action/Tween.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneManager.h"
+#include "app/state/SceneManager.h"
 #include "engine/action/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/SpriteFrame.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/GameManage.h"
+#include "app/state/GameManage.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "screens/calligraphy/AddWordScene.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DeviceProfile.h"
-#include "app/GameManage.h"
+#include "app/state/DeviceProfile.h"
+#include "app/state/GameManage.h"
 #include "engine/action/Animate.h"
 #include "engine/action/Composite.h"
 #include "engine/render/SpriteFrame.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/DeviceProfile.h"
+#include "app/state/DeviceProfile.h"
 #include "engine/action/Composite.h"
 #include "engine/action/Tween.h"
 #include "engine/audio/AudioEngine.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameManage.h"
-#include "app/SceneManager.h"
+#include "app/state/GameManage.h"
+#include "app/state/SceneManager.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Platform.h"

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/SceneManager.h"
+#include "app/state/SceneManager.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"

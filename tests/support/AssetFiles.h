@@ -18,14 +18,7 @@ namespace asset_files {
 
 inline std::filesystem::path resourceDir() { return BIMO_RESOURCE_DIR; }
 
-inline std::filesystem::path repositoryDir() {
-    // BIMO_TEST_DATA_DIR is <repository>/tests/assets/<folder>/data.
-    return std::filesystem::path(BIMO_TEST_DATA_DIR)
-        .parent_path()
-        .parent_path()
-        .parent_path()
-        .parent_path();
-}
+inline std::filesystem::path repositoryDir() { return BIMO_SOURCE_DIR; }
 
 // build/<dir>/tools/assetgen/assetgen beside this test's build folder.
 inline std::filesystem::path assetgenProgram() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/ImageCodec.h"
+#include "tests/support/Fixtures.h"
 
 namespace engine {
 namespace {
@@ -112,6 +113,7 @@ TEST(PngDecoderTest, ShippedPicturesDecodeAsTheGeneralDecoder) {
 
 TEST(PngDecoderTest, ThirdPartyPicturesDecodeAsTheGeneralDecoder) {
     // Written by other tools: Paeth and Average rows, palettes, several chunks.
+    SKIP_WITHOUT_FIXTURES("");
     int pictures = 0;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::filesystem::path(BIMO_FIXTURES_DIR))) {

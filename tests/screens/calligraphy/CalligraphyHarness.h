@@ -11,16 +11,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameManage.h"
-#include "app/SceneManager.h"
+#include "app/state/GameManage.h"
+#include "app/state/SceneManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/menu/StyleMap.h"
-#include "screens/support/FileSources.h"
-#include "screens/support/ScreenStage.h"
+#include "tests/screens/support/FileSources.h"
+#include "tests/screens/support/ScreenStage.h"
 
 namespace calligraphy_test {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneManager.h"
+#include "app/state/SceneManager.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "screens/lessons/JiagouLayer.h"
-#include "screens/support/FileSources.h"
-#include "screens/support/ScreenStage.h"
+#include "tests/screens/support/FileSources.h"
+#include "tests/screens/support/ScreenStage.h"
 
 namespace lessons_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameManage.h"
-#include "app/SceneManager.h"
+#include "app/state/GameManage.h"
+#include "app/state/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/GameLaunch.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneManager.h"
+#include "app/state/SceneManager.h"
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "screens/support/ScreenStage.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
+#include "tests/screens/support/ScreenStage.h"
 
 namespace writing_test {
 

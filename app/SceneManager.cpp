@@ -1,7 +1,0 @@
-#include "app/SceneManager.h"
-
-SceneManager* SceneManager::getInstence() {
-    // Never released: the singleton outlives every screen.
-    static SceneManager* instance = new SceneManager();
-    return instance;
-}

@@ -1,0 +1,126 @@
+// The CLI's step scripts: what parses, which line an error names, and a
+// short run that taps by picture and writes its screenshot and dump.
+#include "hosts/headless/cli/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/HeadlessHost.h"
+
+namespace {
+
+using namespace engine::headless;
+
+TEST(Script, ParsesEveryKindOfStep) {
+    const char* text =
+        "# a comment line\n"
+        "wait 1.5s\n"
+        "wait 30f   # trailing comment\n"
+        "\n"
+        "tap comFiles/xieziUp.png\n"
+        "tap 568,320\n"
+        "drag 10,20 30,40 50,60 speed 120\n"
+        "screenshot a.png\n"
+        "dump a.json";
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(text, "s.txt", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(std::get<WaitStep>(steps[0].step).frames, 90);
+    EXPECT_EQ(std::get<WaitStep>(steps[1].step).frames, 30);
+    EXPECT_EQ(steps[1].number, 3);
+    EXPECT_EQ(std::get<TapPictureStep>(steps[2].step).picture, "comFiles/xieziUp.png");
+    EXPECT_EQ(std::get<TapPointStep>(steps[3].step).point, engine::Vec2(568, 320));
+    const DragStep& drag = std::get<DragStep>(steps[4].step);
+    EXPECT_EQ(drag.points.size(), 3u);
+    EXPECT_FLOAT_EQ(drag.speed, 120);
+    EXPECT_EQ(std::get<ScreenshotStep>(steps[5].step).file, "a.png");
+    EXPECT_EQ(std::get<DumpStep>(steps[6].step).file, "a.json");
+    EXPECT_EQ(steps[6].number, 9);
+}
+
+TEST(Script, AMistakeNamesItsLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait 1s\nwait soon\n", "t.txt:2: "},
+        {"wait 1.5f\n", "t.txt:1: "},
+        {"tap\n", "t.txt:1: "},
+        {"\n\ndrag 1,2\n", "t.txt:3: "},
+        {"drag 1,2 3,x\n", "t.txt:1: "},
+        {"drag 1,2 3,4 speed 0\n", "t.txt:1: "},
+        {"screenshot ../a.png\n", "t.txt:1: "},
+        {"dump a.png\n", "t.txt:1: "},
+        {"# fine\njump 1\n", "t.txt:2: unknown step 'jump'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptLine> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, "t.txt", steps, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+TEST(Script, RunsOnTheGameAndWritesItsOutput) {
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "bimo_script";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    HeadlessHost host(engine::DeviceProfile::iPhone, surfaceFor(engine::DeviceProfile::iPhone));
+    ASSERT_TRUE(launchGame(host, BIMO_RESOURCE_DIR));
+
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(
+        parseScript("wait 5f\ntap comFiles/xieziUp.png\nwait 2f\nscreenshot menu.png\n"
+                    "dump menu.json\ntap Menus/none.png\nwait 1s\n",
+                    "run.txt", steps, error));
+    EXPECT_FALSE(runScript(host, steps, "run.txt", out.string(), error));
+    EXPECT_EQ(error, "run.txt:6: nothing on screen shows 'Menus/none.png'");
+    EXPECT_NE(host.findByClass("ZhangjieLayer"), nullptr)
+        << "the tap by picture reached the button";
+    EXPECT_GT(std::filesystem::file_size(out / "menu.png"), 0u);
+
+    std::ifstream dump(out / "menu.json");
+    std::stringstream text;
+    text << dump.rdbuf();
+    const std::string json = text.str();
+    EXPECT_EQ(json.rfind("{\"scene\":", 0), 0u);
+    EXPECT_NE(json.find("\"ZhangjieLayer\""), std::string::npos);
+    EXPECT_NE(json.find("\"Music/backGroundMusic.mp3\""), std::string::npos);
+    EXPECT_NE(json.find("\"musicPlaying\":true"), std::string::npos);
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The tour `make play` runs must stay runnable as the screens change.
+TEST(Script, TheTourRunsToItsEnd) {
+    const std::filesystem::path repo = BIMO_SOURCE_DIR;
+    std::ifstream file(repo / "hosts/headless/scripts/tour.txt");
+    ASSERT_TRUE(file) << "tour.txt not found from " << repo;
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(text.str(), "tour.txt", steps, error)) << error;
+
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "bimo_tour";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    HeadlessHost host(engine::DeviceProfile::Android, surfaceFor(engine::DeviceProfile::Android));
+    ASSERT_TRUE(launchGame(host, BIMO_RESOURCE_DIR));
+    EXPECT_TRUE(runScript(host, steps, "tour.txt", out.string(), error)) << error;
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace
