@@ -102,13 +102,11 @@ public:
     // whole batch. Drawing outside a batch, resizing or writing to image()
     // makes the next batch draw everything again. Off by default.
     void setRetained(bool on);
-    bool retained() const { return retained_; }
 
     // Worth it where one picture is stamped many times at a few rotations (a
     // render target painted with a brush); off by default, since pictures that
     // turn a little every frame (particles) would only fill the cache.
     void setStampCaching(bool on) { stampCaching_ = on; }
-    bool stampCaching() const { return stampCaching_; }
 
     // Canvas-unit rectangle outside which every pixel is still transparent
     // since the last clear of the whole surface (empty when nothing was drawn).
@@ -156,6 +154,8 @@ private:
         std::size_t offset = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    // Appends `op` to the batch with the clip in force.
+    void record(BatchOp op);
     // Per recorded operation, the columns of its rows that later ones cover.
     void findHidden();
     void replay(const BatchOp& op);
@@ -163,6 +163,7 @@ private:
     static canvas_detail::FrameDamage::Key keyOf(const BatchOp& op);
     // Drawing outside a batch: a new content id, and a kept frame is forgotten.
     void touched();
+    static std::uint64_t nextContentId();
 
     std::vector<BatchOp> batch_;
     std::vector<Texture::Run> hidden_, covered_;

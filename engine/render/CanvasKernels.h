@@ -91,21 +91,23 @@ inline void put4(std::uint8_t* d, pixel::Texels4 s) {
     }
 }
 
-// An opaque picture at opacity k over the surface, s * k + d * (255 - k) per
-// channel: what tinting and source-over give for opaque texels, four pixels
-// at a time (a cross-fade is one per frame).
-inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k) {
+// An opaque picture at opacity k over the opaque `under`, s * k + under *
+// (255 - k) per channel, each rounded as mul255, into d (which may be
+// `under`): what tinting and source-over give for opaque texels, and what a
+// cross-fade mixes, four pixels at a time (a cross-fade is one per frame).
+inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* under, int count,
+                     std::uint32_t k) {
     const pixel::Lanes in = pixel::splat(k), out = pixel::splat(255 - k);
     int i = 0;
-    for (; pixel::kVectorPixels && i + 4 <= count; i += 4, s += 16, d += 16) {
-        const pixel::Texels4 a = pixel::load4(s), b = pixel::load4(d);
+    for (; pixel::kVectorPixels && i + 4 <= count; i += 4, s += 16, under += 16, d += 16) {
+        const pixel::Texels4 a = pixel::load4(s), b = pixel::load4(under);
         pixel::store4(
             d, pixel::join(pixel::mul255(pixel::low(a), in) + pixel::mul255(pixel::low(b), out),
                            pixel::mul255(pixel::high(a), in) + pixel::mul255(pixel::high(b), out)));
     }
-    for (; i < count; ++i, s += 4, d += 4) {
+    for (; i < count; ++i, s += 4, under += 4, d += 4) {
         pixel::store32(
-            d, pixel::scale32(pixel::load32(s), k) + pixel::scale32(pixel::load32(d), 255 - k));
+            d, pixel::scale32(pixel::load32(s), k) + pixel::scale32(pixel::load32(under), 255 - k));
     }
 }
 
@@ -159,8 +161,8 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
         };
         forVisible(x0, x1, hidden, j, [&](int from, int to) {
             if (Tinted && Mode == BlendMode::Normal && opaque && tint.uniform) {
-                fadeSpan(drow + std::size_t(from) * 4, srow + std::size_t(from + ox) * 4, to - from,
-                         tint.a);
+                std::uint8_t* d = drow + std::size_t(from) * 4;
+                fadeSpan(d, srow + std::size_t(from + ox) * 4, d, to - from, tint.a);
                 return;
             }
             if (!Tinted && Mode == BlendMode::Normal && opaque) {

@@ -1,8 +1,40 @@
 #include "engine/render/StampCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/render/Canvas.h"
+#include "engine/render/PixelMath.h"
+#include "engine/render/Texture.h"
+
 namespace engine::canvas_detail {
+namespace {
+
+// What placing the stamp reads besides its pixels: the alpha channel, the
+// columns that hold anything, and whether it is all black.
+void describe(PreparedStamp& stamp) {
+    const Image& image = stamp.image;
+    stamp.spans.resize(std::size_t(image.height));
+    stamp.alpha.resize(image.pixels.size() / 4);
+    stamp.black = true;
+    for (std::size_t k = 0; k < stamp.alpha.size(); ++k) {
+        const std::uint8_t* texel = image.pixels.data() + k * 4;
+        stamp.alpha[k] = texel[3];
+        stamp.black = stamp.black && (texel[0] | texel[1] | texel[2]) == 0;
+    }
+    for (int y = 0; y < image.height; ++y) {
+        PreparedStamp::Span& span = stamp.spans[std::size_t(y)];
+        span = {image.width, 0};
+        for (int x = 0; x < image.width; ++x) {
+            if (pixel::load32(image.row(y) + std::size_t(x) * 4) != 0) {
+                span.begin = std::min(span.begin, x), span.end = x + 1;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 StampCache& StampCache::instance() {
     // Never destroyed: textures released while statics are torn down still
@@ -26,6 +58,25 @@ std::size_t StampCache::KeyHash::operator()(const Key& k) const {
         h = (h ^ bits) * 0x100000001B3ull;
     }
     return std::size_t(h ^ (h >> 29));
+}
+
+const PreparedStamp* StampCache::prepare(const Texture& texture, const Rect& source,
+                                         const Affine& linear) {
+    if (const PreparedStamp* found = find(texture.serial(), source, linear)) return found;
+    const Rect bounds = linear.applyToRect({0, 0, source.size.width, source.size.height});
+    if (!(bounds.size.width < 1024) || !(bounds.size.height < 1024)) return nullptr;
+    PreparedStamp made;
+    // One transparent texel of border on every side.
+    made.originX = int(std::floor(bounds.minX())) - 1;
+    made.originY = int(std::floor(bounds.minY())) - 1;
+    Canvas scratch(int(std::ceil(bounds.maxX())) - made.originX + 1,
+                   int(std::ceil(bounds.maxY())) - made.originY + 1);
+    scratch.drawTexturePiece(
+        texture, source, source,
+        Affine::translation(-float(made.originX), -float(made.originY)) * linear, {1, 1, 1, 1});
+    made.image = std::move(scratch.image());
+    describe(made);
+    return &insert(texture.serial(), source, linear, std::move(made));
 }
 
 const PreparedStamp* StampCache::find(std::uint64_t serial, const Rect& source,

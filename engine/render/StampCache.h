@@ -10,6 +10,10 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/Image.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace engine::canvas_detail {
 
 // A texture rectangle resampled through a linear map (no translation): its
@@ -36,6 +40,10 @@ public:
     static constexpr float kMaxSourceTexels = 128 * 128;
 
     static StampCache& instance();
+    // The texel rectangle `source` of `texture` resampled through `linear`,
+    // made on first use; null when the result would be 1024 units or more
+    // across (drawn directly instead).
+    const PreparedStamp* prepare(const Texture& texture, const Rect& source, const Affine& linear);
     // The prepared picture for the key, or null when not yet made.
     const PreparedStamp* find(std::uint64_t serial, const Rect& source, const Affine& linear) const;
     const PreparedStamp& insert(std::uint64_t serial, const Rect& source, const Affine& linear,
