@@ -72,7 +72,10 @@ void GamePlayer::timeFrames(FrameTimes& times, int frames) {
 }
 
 bool GamePlayer::timeTap(FrameTimes& times, const std::string& picture) {
-    engine::Node* node = host.findByPicture(picture);
+    return timeTap(times, host.findByPicture(picture));
+}
+
+bool GamePlayer::timeTap(FrameTimes& times, const engine::Node* node) {
     if (!node || !engine::headless::isShown(node)) return false;
     const Vec2 at = engine::headless::screenCentre(node);
     timeFrame(times, [&] { host.touchBegan(0, at); });

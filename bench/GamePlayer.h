@@ -49,8 +49,9 @@ public:
         times.add(update, millisecondsSince(drawStart));
     }
     void timeFrames(FrameTimes& times, int frames);
-    // Both frames of a tap.
+    // Both frames of a tap on the node showing `picture`, or on `node`.
     bool timeTap(FrameTimes& times, const std::string& picture);
+    bool timeTap(FrameTimes& times, const engine::Node* node);
     // Taps `picture` and steps until the scene change it starts is over: the
     // old scene released, no transition running. Every frame of it (a
     // transition's, or the one of an immediate switch) is timed into `times`

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
+#include <utility>
 
 #include "bench/GamePlayer.h"
 #include "engine/render/TextureCache.h"
@@ -18,6 +20,8 @@
 namespace bench {
 namespace {
 
+// The frames between scene changes belong to the screen the last one opened.
+constexpr const char* kPlayingAfter = "playing after ";
 constexpr const char* kWritingButton = "comFiles/xieziUp.png";
 constexpr const char* kBackButton = "MainGame/back_up.png";
 constexpr const char* kCancelButton = "comFiles/cancleUp.png";
@@ -26,20 +30,33 @@ class Playthrough {
 public:
     explicit Playthrough(engine::DeviceProfile profile) : player_(profile) {
         player_.host.setDrawEveryFrame(true);
+        player_.host.recordFrameTimes(&frames_);
     }
+    ~Playthrough() { player_.host.recordFrameTimes(nullptr); }
 
     bool run() {
-        return player_.launch() && player_.waitFor("MainView") && tracing() && calligraphy() &&
-               lessons() && puzzle() && about();
+        const bool done = player_.launch() && player_.waitFor("MainView") && tracing() &&
+                          calligraphy() && lessons() && puzzle() && about();
+        printFrames(playing_);
+        return done;
     }
 
 private:
+    void printFrames(const std::string& part) {
+        for (const double ms : frames_) std::printf("frame\t%.4f\t%s\n", ms, part.c_str());
+        frames_.clear();
+    }
+
     // A scene change the leaving screen empties the cache in.
     bool change(const std::string& label, const std::string& picture, const std::string& next) {
+        printFrames(playing_);
         if (!player_.changeScene(picture)) return false;
         std::printf("%s\t%zu\n", label.c_str(), engine::TextureCache::instance().size());
+        const bool arrived = player_.waitFor(next);
+        printFrames(label);
+        playing_ = kPlayingAfter + label;
         std::fflush(stdout);
-        return player_.waitFor(next);
+        return arrived;
     }
 
     bool writingRun() {
@@ -103,6 +120,8 @@ private:
     }
 
     GamePlayer player_;
+    std::vector<double> frames_;
+    std::string playing_ = kPlayingAfter + std::string("launch");
 };
 
 engine::DeviceProfile profileNamed(const std::string& name) {
@@ -117,7 +136,40 @@ int playThrough(const std::string& profileName) {
     return done ? 0 : 1;
 }
 
-void benchMemory(const std::string& self, const std::string& profileName, std::vector<Row>& rows) {
+namespace {
+
+// The rows of the frames, in the order their parts first came.
+void frameRows(const std::vector<std::pair<std::string, double>>& frames, const std::string& size,
+               std::vector<Row>& rows) {
+    std::vector<double> all;
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> parts;
+    for (const auto& [part, ms] : frames) {
+        all.push_back(ms);
+        if (part.rfind(kPlayingAfter, 0) == 0) continue;
+        if (!parts.count(part)) order.push_back(part);
+        parts[part].push_back(ms);
+    }
+    if (all.empty()) return;
+    for (const std::string& part : order) {
+        Row row = timedRow("first", part + ", tap to settled", size, parts[part], kDroppedFrameMs);
+        row.targetMax = kDroppedFrameMs;
+        rows.push_back(row);
+    }
+    Row row = timedRow("playthru", "every frame of a whole playthrough, fresh process", size, all,
+                       kDroppedFrameMs);
+    row.targetMax = kDroppedFrameMs;
+    const auto worst =
+        std::max_element(frames.begin(), frames.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    row.note = "worst frame in: " + worst->first;
+    rows.push_back(row);
+}
+
+}  // namespace
+
+void benchPlaythrough(const std::string& self, const std::string& profileName,
+                      std::vector<Row>& rows) {
     int out[2];
     if (pipe(out) != 0) return;
     const pid_t child = fork();
@@ -145,9 +197,17 @@ void benchMemory(const std::string& self, const std::string& profileName, std::v
     const std::string size = profileName == "ipad" ? "1024x768" : "1136x640";
     std::istringstream lines(text);
     std::string line;
+    std::vector<std::pair<std::string, double>> frames;
     while (std::getline(lines, line)) {
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
+        if (line.compare(0, tab, "frame") == 0) {
+            const std::size_t second = line.find('\t', tab + 1);
+            if (second == std::string::npos) continue;
+            frames.emplace_back(line.substr(second + 1),
+                                std::stod(line.substr(tab + 1, second - tab - 1)));
+            continue;
+        }
         Row row;
         row.section = "memory";
         row.what = "textures cached after " + line.substr(0, tab);
@@ -166,6 +226,7 @@ void benchMemory(const std::string& self, const std::string& profileName, std::v
     peak.unit = "MB";
     peak.target = done ? kPeakMemoryTargetMb : -1;
     rows.push_back(peak);
+    frameRows(frames, size, rows);
 }
 
 }  // namespace bench

@@ -46,7 +46,7 @@ public:
 
 private:
     void frames(const std::string& what, const FrameTimes& times) {
-        if (!times.empty()) rows_.push_back(frameRow("frame", what, size_, times, kFrameTargetMs));
+        if (!times.empty()) rows_.push_back(frameRow("frame", what, size_, times));
     }
     void sceneChange(const std::string& what, const std::string& picture) {
         FrameTimes times;
@@ -138,6 +138,16 @@ private:
         finishes(screen);
     }
 
+    // A character written on for most of its 50 s without a finish: the ink
+    // canvas fills with stamps, and every frame shows them.
+    void longStretch() {
+        if (!player_.waitUntilWritable()) return;
+        player_.advance(2.5);
+        FrameTimes writing;
+        player_.writeOnMat(&writing, 40 * 60);
+        frames("calligraphy sheet, 40 s of writing on one character", writing);
+    }
+
     void tracing() {
         if (!player_.tap(kWritingButton) || !player_.tap(std::string(kTracingButtonUp)) ||
             !player_.waitFor("MainGameScene")) {
@@ -159,6 +169,7 @@ private:
             return;
         }
         writingSheet("calligraphy");
+        longStretch();
         sceneChange("calligraphy > main menu (fade 1 s)", kBackButton);
         // The tracing sheet's way back, once more from a fresh sheet.
         if (!player_.waitFor("MainView") || !player_.tap(kWritingButton) ||
@@ -191,17 +202,17 @@ private:
 
     void puzzle() {
         if (!cutFromMenu("main menu > puzzle (cut)", kPuzzleButton, "PinziScene") ||
-            !player_.tap(kCancelButton) ||
-            !player_.tap(std::string(kStyleTable[kLiu].buttonUp)) ||
+            !player_.tap(kCancelButton) || !player_.tap(std::string(kStyleTable[kLiu].buttonUp)) ||
             !player_.tap("PinziGame/nanduUp.png")) {
             return;
         }
         for (int i = 0; i < kMostPiecesCharacter; ++i) player_.tap("PinziGame/nextUp.png");
+        FrameTimes growth;
         for (int d = 1; d <= kMostPieces; ++d) {
-            player_.host.tapNode(player_.host.findByTag(PinziScene::kPieceButtonTag + d));
+            player_.timeTap(growth, player_.host.findByTag(PinziScene::kPieceButtonTag + d));
         }
         // The pieces grow to full size in 2.4 s.
-        player_.advance(2.5);
+        player_.timeFrames(growth, 150);
         const std::size_t pieces =
             engine::headless::findAllByClass(player_.host.root(), "SpriteTouch").size();
         const std::string count = std::to_string(pieces) + " overlapping pieces";
@@ -226,6 +237,7 @@ private:
         }
         player_.host.touchEnded(0, spot);
         frames("puzzle: " + count + " dragged", drag);
+        frames("puzzle: " + count + " tapped out and growing", growth);
         sceneChange("puzzle > main menu (cut)", kBackButton);
     }
 

@@ -9,7 +9,6 @@
 
 namespace bench {
 
-inline constexpr double kFrameTargetMs = 2;
 inline constexpr double kStrokeTargetMs = 1;
 inline constexpr double kPieceTouchTargetMs = 3;
 

@@ -1,5 +1,6 @@
 #include "bench/StartUp.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,20 @@ const OverlayFactory kOverlays[] = {
      }},
 };
 
+// The first sample is the process's first visit to the screen: it is held
+// to the target too.
+Row constructionRow(const std::string& what, const std::string& size,
+                    const std::vector<double>& samples) {
+    Row row = timedRow("start-up", "construct " + what, size, samples, kConstructionTargetMs);
+    row.targetMax = kConstructionTargetMs;
+    if (!samples.empty()) {
+        char first[48];
+        std::snprintf(first, sizeof first, "first visit %.3f ms", samples.front());
+        row.note = first;
+    }
+    return row;
+}
+
 void launches(engine::DeviceProfile profile, std::vector<Row>& rows) {
     std::vector<double> samples;
     std::string size;
@@ -110,8 +125,7 @@ void constructions(engine::DeviceProfile profile, std::vector<Row>& rows) {
             director.replaceScene(scene);
             player.step(2);
         }
-        rows.push_back(timedRow("start-up", std::string("construct ") + screen.what, size, samples,
-                                kConstructionTargetMs));
+        rows.push_back(constructionRow(screen.what, size, samples));
     }
     director.replaceScene(MainView::scene());
     player.step(2);
@@ -126,8 +140,7 @@ void constructions(engine::DeviceProfile profile, std::vector<Row>& rows) {
             node->removeFromParent();
             player.step();
         }
-        rows.push_back(timedRow("start-up", std::string("construct ") + overlay.what, size, samples,
-                                kConstructionTargetMs));
+        rows.push_back(constructionRow(overlay.what, size, samples));
     }
 }
 

@@ -16,10 +16,12 @@ double quantile(std::vector<double> samples, double q) {
 }
 
 Row frameRow(const std::string& section, const std::string& what, const std::string& size,
-             const FrameTimes& times, double targetMs) {
-    Row row = timedRow(section, what, size, times.total, targetMs);
+             const FrameTimes& times) {
+    Row row = timedRow(section, what, size, times.total, kFrameMedianTargetMs);
     row.update = median(times.update);
     row.draw = median(times.draw);
+    row.targetP99 = kFrameP99TargetMs;
+    row.targetMax = kFrameMaxTargetMs;
     return row;
 }
 
@@ -30,7 +32,10 @@ Row timedRow(const std::string& section, const std::string& what, const std::str
     row.what = what;
     row.size = size;
     row.value = median(samplesMs);
-    row.upper = quantile(samplesMs, 0.9);
+    if (!samplesMs.empty()) {
+        row.p99 = quantile(samplesMs, 0.99);
+        row.max = *std::max_element(samplesMs.begin(), samplesMs.end());
+    }
     row.unit = "ms";
     row.target = targetMs;
     row.samples = static_cast<int>(samplesMs.size());
@@ -39,6 +44,8 @@ Row timedRow(const std::string& section, const std::string& what, const std::str
 
 namespace {
 
+constexpr const char* kColumns = "%-9s %-60s %-9s %7s %7s %8s %8s %8s %-9s %-16s %8s %6s %6s  %s";
+
 std::string number(double v, int decimals = 3) {
     if (v < 0) return "";
     char text[32];
@@ -46,46 +53,79 @@ std::string number(double v, int decimals = 3) {
     return text;
 }
 
+std::string targetText(const Row& row) {
+    const auto bound = [](double v) {
+        return v < 0 ? std::string("-") : number(v, v == std::floor(v) ? 0 : 1);
+    };
+    std::string text = row.targetOnRatio ? "ratio<=" : "<=";
+    text += row.targetOnRatio ? number(row.target, 1) : bound(row.target);
+    if (row.targetOnRatio) return text;
+    if (row.targetP99 >= 0 || row.targetMax >= 0) {
+        text += '/';
+        text += bound(row.targetP99);
+        text += '/';
+        text += bound(row.targetMax);
+    }
+    text += ' ';
+    text += row.unit;
+    return text;
+}
+
+std::string verdict(const Row& row) {
+    if (row.met()) return "ok";
+    std::string text = "MISSED";
+    const char* separator = " ";
+    for (const auto& [met, what] :
+         {std::pair{row.medianMet(), "median"}, std::pair{row.p99Met(), "p99"},
+          std::pair{row.maxMet(), "max"}}) {
+        if (met) continue;
+        text += separator;
+        text += what;
+        separator = ",";
+    }
+    return text;
+}
+
 void printRow(const Row& row) {
     if (!row.measured()) {
-        std::printf("%-9s %-52s %-9s not measured: %s\n", row.section.c_str(), row.what.c_str(),
+        std::printf("%-9s %-60s %-9s not measured: %s\n", row.section.c_str(), row.what.c_str(),
                     row.size.c_str(), row.notMeasured.c_str());
         return;
     }
     const int decimals = row.unit == "ms" ? 3 : row.unit == "MB" ? 1 : 0;
-    const int targetDecimals = row.target == std::floor(row.target) ? 0 : 1;
-    const std::string target = row.targetOnRatio
-                                   ? "ratio<=" + number(row.target, 1)
-                                   : "<=" + number(row.target, targetDecimals) + " " + row.unit;
-    std::printf(
-        "%-9s %-52s %-9s %7s %7s %9s %9s %-9s %-13s %8s %6s %6s  %s\n", row.section.c_str(),
-        row.what.c_str(), row.size.c_str(), number(row.update).c_str(), number(row.draw).c_str(),
-        number(row.value, decimals).c_str(), number(row.upper, decimals).c_str(), row.unit.c_str(),
-        target.c_str(), number(row.reference).c_str(), number(row.ratio(), 2).c_str(),
-        row.samples ? std::to_string(row.samples).c_str() : "", row.met() ? "ok" : "MISSED");
+    std::printf(kColumns, row.section.c_str(), row.what.c_str(), row.size.c_str(),
+                number(row.update).c_str(), number(row.draw).c_str(),
+                number(row.value, decimals).c_str(), number(row.p99, decimals).c_str(),
+                number(row.max, decimals).c_str(), row.unit.c_str(), targetText(row).c_str(),
+                number(row.reference).c_str(), number(row.ratio(), 2).c_str(),
+                row.samples ? std::to_string(row.samples).c_str() : "", verdict(row).c_str());
+    if (!row.note.empty()) std::printf("  (%s)", row.note.c_str());
+    std::printf("\n");
 }
 
 }  // namespace
 
 void printTable(const std::vector<Row>& rows, const std::string& heading) {
     std::printf("%s\n", heading.c_str());
-    std::printf("%-9s %-52s %-9s %7s %7s %9s %9s %-9s %-13s %8s %6s %6s  %s\n", "section", "case",
-                "size", "update", "draw", "median", "p90", "unit", "target", "ref", "ratio", "n",
-                "verdict");
+    std::printf(kColumns, "section", "case", "size", "update", "draw", "median", "p99", "max",
+                "unit", "target", "ref", "ratio", "n", "verdict");
+    std::printf("\n");
     const Row* worst = nullptr;
     int missed = 0, unmeasured = 0;
     for (const Row& row : rows) {
         printRow(row);
         unmeasured += !row.measured();
         missed += row.measured() && !row.met();
-        if (row.section == "frame" && (!worst || row.value > worst->value)) worst = &row;
+        if (row.section == "frame" && row.measured() && (!worst || row.max > worst->max)) {
+            worst = &row;
+        }
     }
     if (worst) {
         Row last = *worst;
         last.section = "worst";
         printRow(last);
     }
-    std::printf("%d of %zu targets missed", missed, rows.size());
+    std::printf("%d of %zu rows missed a target", missed, rows.size());
     if (unmeasured) std::printf(", %d not measured", unmeasured);
     std::printf("\n");
 }

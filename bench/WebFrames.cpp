@@ -38,7 +38,8 @@ WebFrames readWebFrames(const std::string& path) {
 
 Row webRow(const WebFrames& web, const std::vector<Row>& rows) {
     Row row;
-    if (!web.times.empty()) row = frameRow("web", "", kSize, web.times, kWebRatioTarget);
+    if (!web.times.empty()) row = frameRow("web", "", kSize, web.times);
+    row.targetP99 = row.targetMax = -1;
     row.section = "web";
     row.what = "writing screen frame, headless Chromium vs native";
     row.size = kSize;

@@ -1,7 +1,8 @@
 // The game's performance in one table: the frame cost of every screen and
 // transition at both design sizes, the finger work of the writing screens
-// and the puzzle, start-up and screen construction, peak memory over a full
-// playthrough with the texture cache after each scene change, the
+// and the puzzle, start-up and screen construction, a full playthrough in a
+// fresh process (every frame timed, each screen's first visit, peak memory
+// and the texture cache after each scene change), the
 // compositor against pixman, and the writing frame of the web build against
 // the native one (from --web-frames=<file>, which bench/web/web_bench.mjs
 // writes). Run on one core (scripts/bench.sh pins it).
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
-    // Naming sections ("memory", "start-up", "screens", "pixman", "web") runs
-    // only those, for profiling one of them.
+    // Naming sections ("playthrough", "start-up", "screens", "pixman", "web")
+    // runs only those, for profiling one of them.
     constexpr std::string_view kWebFlag = "--web-frames=";
     std::set<std::string> chosen;
     std::string webFrames;
@@ -70,9 +71,9 @@ int main(int argc, char** argv) {
     // Other work on the machine slows every row alike; the load says how much.
     const std::string loadAtStart = machineLoad();
     std::vector<bench::Row> rows;
-    if (runs("memory")) {
+    if (runs("playthrough")) {
         for (const char* profile : {"android", "ipad"}) {
-            bench::benchMemory("/proc/self/exe", profile, rows);
+            bench::benchPlaythrough("/proc/self/exe", profile, rows);
         }
     }
     if (runs("start-up")) {
@@ -89,8 +90,9 @@ int main(int argc, char** argv) {
         rows.push_back(bench::webRow(web, rows));
     }
     bench::printTable(rows,
-                      "Bimo performance (release build; times in ms are medians over many "
-                      "frames or runs; memory rows from a playthrough process of their "
+                      "Bimo performance (release build; times in ms over many frames or runs; "
+                      "a target a/b/c bounds the median, the 99th percentile and the worst; "
+                      "playthru, first and memory rows from a playthrough process of their "
                       "own; ref is pixman's median, or the native frame's for the web row; "
                       "1-minute machine load at the start " +
                           loadAtStart + ")");

@@ -1,5 +1,6 @@
 #include "hosts/headless/HeadlessHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -53,8 +54,14 @@ void HeadlessHost::runScene(Scene* scene) { Director::instance().runWithScene(sc
 
 void HeadlessHost::step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         Director::instance().mainLoop(kFrameSeconds);
         ++frames_;
+        if (frameTimes_) {
+            frameTimes_->push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
     }
 }
 

@@ -98,6 +98,9 @@ public:
     bool saveFramebuffer(const std::string& path);
     // Frames presented so far (the director presents after each drawn frame).
     std::uint64_t presentedFrames() const { return presented_; }
+    // While set, every frame run appends its wall-clock time in ms to
+    // `sink` (a benchmark that judges each frame of a long run); null stops.
+    void recordFrameTimes(std::vector<double>* sink) { frameTimes_ = sink; }
 
 private:
     void queue(TouchEvent::Phase phase, int id, Vec2 point);
@@ -106,6 +109,7 @@ private:
     Size frameSize_;
     std::uint64_t frames_ = 0;
     std::uint64_t presented_ = 0;
+    std::vector<double>* frameTimes_ = nullptr;
 };
 
 }  // namespace engine::headless
