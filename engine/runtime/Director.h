@@ -100,6 +100,8 @@ public:
 
     // Queued; dispatched at the start of the next frame.
     void queueTouchEvent(const TouchEvent& event) { events_.push_back(event); }
+    // What the next frame will dispatch, for hosts that watch the touches.
+    const std::vector<TouchEvent>& pendingTouchEvents() const { return events_; }
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
     TouchDispatcher& getTouchDispatcher() { return touchDispatcher_; }

@@ -53,15 +53,21 @@ bool HeadlessHost::launch(const AppEntries& entries) {
 void HeadlessHost::runScene(Scene* scene) { Director::instance().runWithScene(scene); }
 
 void HeadlessHost::step(int frames) {
+    Director& director = Director::instance();
     for (int i = 0; i < frames; ++i) {
+        if (observer_) {
+            observer_->beforeFrame(director.pendingTouchEvents(), director.getTotalTime(),
+                                   shownFrame_);
+        }
         const auto start = std::chrono::steady_clock::now();
-        Director::instance().mainLoop(kFrameSeconds);
+        director.mainLoop(kFrameSeconds);
         ++frames_;
         if (frameTimes_) {
             frameTimes_->push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
         }
+        if (observer_) observer_->afterFrame(root(), director.getTotalTime());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "hosts/headless/FrameObserver.h"
 #include "hosts/headless/SceneQuery.h"
 
 namespace engine::headless {
@@ -91,6 +92,10 @@ public:
     // that records every frame, or a test of the drawing itself).
     void setDrawEveryFrame(bool draws);
 
+    // Watches every frame from now on (null: none). Its view of the
+    // previous frame is drawn on demand, which changes nothing on stage.
+    void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
+
     // Draws the current stage and returns it (design size, premultiplied,
     // top row first).
     const Image& framebuffer();
@@ -110,6 +115,8 @@ private:
     std::uint64_t frames_ = 0;
     std::uint64_t presented_ = 0;
     std::vector<double>* frameTimes_ = nullptr;
+    FrameObserver* observer_ = nullptr;
+    FrameObserver::ShownFrame shownFrame_ = [this] { return &framebuffer(); };
 };
 
 }  // namespace engine::headless
