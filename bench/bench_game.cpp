@@ -5,7 +5,9 @@
 // and the texture cache after each scene change), the
 // compositor against pixman, and the writing frame of the web build against
 // the native one (from --web-frames=<file>, which bench/web/web_bench.mjs
-// writes). Run on one core (scripts/bench.sh pins it).
+// writes), and the web page's first visit over throttled networks (from
+// --first-visit=<file>, bench/web/first_visit.mjs). Run on one core
+// (scripts/bench.sh pins it).
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/FirstVisit.h"
 #include "bench/Playthrough.h"
 #include "bench/Reference.h"
 #include "bench/ScreenBench.h"
@@ -52,15 +55,19 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
-    // Naming sections ("playthrough", "start-up", "screens", "pixman", "web")
-    // runs only those, for profiling one of them.
+    // Naming sections ("playthrough", "start-up", "screens", "pixman", "web",
+    // "web-load") runs only those, for profiling one of them.
     constexpr std::string_view kWebFlag = "--web-frames=";
+    constexpr std::string_view kFirstVisitFlag = "--first-visit=";
     std::set<std::string> chosen;
     std::string webFrames;
+    std::string firstVisit;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind(kWebFlag, 0) == 0) {
             webFrames = argument.substr(kWebFlag.size());
+        } else if (argument.rfind(kFirstVisitFlag, 0) == 0) {
+            firstVisit = argument.substr(kFirstVisitFlag.size());
         } else {
             chosen.insert(argument);
         }
@@ -88,6 +95,9 @@ int main(int argc, char** argv) {
     if (!webFrames.empty() && runs("web")) {
         web = bench::readWebFrames(webFrames);
         rows.push_back(bench::webRow(web, rows));
+    }
+    if (!firstVisit.empty() && runs("web-load")) {
+        for (bench::Row& row : bench::readFirstVisit(firstVisit)) rows.push_back(row);
     }
     bench::printTable(rows,
                       "Bimo performance (release build; times in ms over many frames or runs; "

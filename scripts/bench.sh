@@ -2,8 +2,10 @@
 # Runs the game's benchmark of a release build on one core; it prints one
 # table (see bench/bench_game.cpp). First the web build is brought up to date
 # and its writing frame timed in headless Chromium on the same core
-# (bench/web), for the table's web row; when the page or the browser cannot
-# be had, that row says why and the benchmark goes on.
+# (bench/web), for the table's web row, and a first visit to it timed over
+# throttled networks, for the web-load rows (not pinned: the browser's
+# network and the server run beside the page); when the page or the browser
+# cannot be had, those rows say why and the benchmark goes on.
 #
 # Usage: scripts/bench.sh [build dir] [section...]
 #   BIMO_WEB_OUT: the page to build and time (default build/web).
@@ -16,8 +18,9 @@ bench="$build/bench/bench_game"
 
 site=${BIMO_WEB_OUT:-build/web}
 web_frames="$build/bench/web_frames.txt"
+first_visit="$build/bench/first_visit.txt"
 web_log="$build/bench/web.log"
-rm -f "$web_frames"
+rm -f "$web_frames" "$first_visit"
 echo "bench: building the page and timing it in Chromium (log: $web_log)" >&2
 if ! command -v emcmake >/dev/null; then
   echo "not measured: no emscripten to build the page" >"$web_frames"
@@ -28,4 +31,9 @@ elif ! taskset -c 0 node bench/web/web_bench.mjs "$site" "$web_frames" >>"$web_l
   echo "not measured: the browser run failed (see $web_log)" >"$web_frames"
 fi
 
-taskset -c 0 "$bench" --web-frames="$web_frames" "$@"
+if ! node bench/web/first_visit.mjs "$site" "$first_visit" >>"$web_log" 2>&1 ||
+     [ ! -s "$first_visit" ]; then
+  echo "not measured: the browser run failed (see $web_log)" >"$first_visit"
+fi
+
+taskset -c 0 "$bench" --web-frames="$web_frames" --first-visit="$first_visit" "$@"

@@ -16,7 +16,7 @@ apt_packages=(
   clang-14 libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   nodejs
-  emscripten chromium python3-fonttools
+  emscripten chromium python3-fonttools brotli fonts-lxgw-wenkai
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #include "hosts/web/WebInput.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "engine/runtime/Director.h"
+#include "hosts/web/WaitingButtons.h"
 
 namespace engine::web {
 
@@ -46,11 +48,38 @@ void WebInput::send(Phase phase, int id, double cssX, double cssY) {
     }
 }
 
+void WebInput::setWaitingButtons(std::vector<std::string> pictures) {
+    waiting_ = std::move(pictures);
+    if (!hold_.holding() || !waitingButtonAt(shownScene(), waiting_, hold_.heldAt()).empty()) {
+        return;
+    }
+    queue(hold_.release());
+    EM_ASM({
+        if (Module.bimoTouchReleased) Module.bimoTouchReleased();
+    });
+}
+
 void WebInput::flush() {
+    std::string button;
+    const auto waiting = [&](Vec2 point) {
+        button = waitingButtonAt(shownScene(), waiting_, point);
+        return !button.empty();
+    };
+    std::vector<TouchEvent> passing;
+    hold_.filter(pending_, waiting, passing);
+    queue(passing);
+    if (button.empty()) return;
+    EM_ASM(
+        {
+            if (Module.bimoTouchHeld) Module.bimoTouchHeld(UTF8ToString($0));
+        },
+        button.c_str());
+}
+
+void WebInput::queue(const std::vector<TouchEvent>& events) {
     Director& director = Director::instance();
-    for (const TouchEvent& event : pending_) director.queueTouchEvent(event);
-    queued_ += pending_.size();
-    pending_.clear();
+    for (const TouchEvent& event : events) director.queueTouchEvent(event);
+    queued_ += events.size();
 }
 
 int WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {

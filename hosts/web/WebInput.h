@@ -2,12 +2,15 @@
 // The page's touches and mouse, through emscripten's html5 callbacks, as
 // touch events in design units queued into the director. Handled events
 // have their default prevented, so the page neither scrolls, zooms nor
-// selects while a child writes.
+// selects while a child writes. A tap on a button whose screen's files are
+// still arriving is held until they are there (TouchHold.h).
 #include <emscripten/html5.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "hosts/web/TouchHold.h"
 #include "hosts/web/TouchTracker.h"
 #include "hosts/web/WebPlatform.h"
 
@@ -25,6 +28,11 @@ public:
     void cancelAll();
     // Touch events handed to the director so far.
     std::size_t queuedEvents() const { return queued_; }
+    // The pictures of the buttons whose screens need files not yet present
+    // (the page tells each time a group arrives). A held tap whose button is
+    // no longer among them goes to the game.
+    void setWaitingButtons(std::vector<std::string> pictures);
+    bool holding() const { return hold_.holding(); }
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -37,8 +45,12 @@ private:
 
     const WebPlatform& platform_;
     TouchTracker tracker_;
+    void queue(const std::vector<TouchEvent>& events);
+
     std::vector<TouchEvent> pending_;
     std::size_t queued_ = 0;
+    TouchHold hold_;
+    std::vector<std::string> waiting_;
 };
 
 }  // namespace engine::web

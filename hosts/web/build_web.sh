@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the page into build/web: the WebAssembly game twice (with SIMD, and
 # without for browsers that have none; the page picks one), the resource tree
-# packaged for the page with the fonts cut down to the game's glyphs, the
-# icons, and the service worker that lists every file for offline play.
+# packed in groups for the page with the fonts cut down to the game's glyphs,
+# the icons, the licence page, the service worker that lists every file for
+# offline play, and brotli and gzip copies of the files.
 # Expects the resource tree (make resources) to exist.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -39,29 +40,46 @@ wait "$simd_build" || built=no
 wait "$scalar_build" || built=no
 [ "$built" = yes ] || { echo "web: the build failed" >&2; exit 1; }
 
-mkdir -p "$out"
+# Made anew each time, so no file of an older build is listed or served.
+[ -n "$out" ] && rm -rf "$out"
+mkdir -p "$out/licences"
 cp "$cmake_dir/hosts/web/bimo.js" "$cmake_dir/hosts/web/bimo.wasm" "$out/"
 cp "$scalar_dir/hosts/web/bimo-scalar.js" "$scalar_dir/hosts/web/bimo-scalar.wasm" "$out/"
-cp "$page/index.html" "$page/bimo-page.js" "$page/manifest.webmanifest" "$out/"
+cp "$page/index.html" "$page/bimo-page.js" "$page/bimo-loader.js" "$page/bimo-ring.js" \
+   "$page/manifest.webmanifest" "$page/licences.html" "$out/"
+
+# The full texts the licence page links to, as the packages ship them.
+for font in fonts-lxgw-wenkai fonts-arphic-ukai fonts-liberation2; do
+  cp "/usr/share/doc/$font/copyright" "$out/licences/$font.txt"
+done
+cp tools/assetgen/node_modules/hanzi-writer-data/ARPHICPL.TXT "$out/licences/hanzi-writer-data.txt"
 
 "$python" hosts/web/tools/subset_fonts.py . "$fonts"
-# The package mounts the tree at /res, where the host's FileUtils looks.
-"$python" /usr/share/emscripten/tools/file_packager.py "$out/bimo.data" \
-  --preload "$resources@/res" "$fonts/fonts@/res/fonts" \
-  --exclude '*/.generated' --js-output="$out/bimo-data.js" >"$out.package.log" 2>&1 \
-  || { cat "$out.package.log" >&2; exit 1; }
+# In groups that the page loads one after another (page/bimo-loader.js),
+# mounted at /res, where the host's FileUtils looks.
+"$python" hosts/web/tools/pack_resources.py hosts/web/resource_groups.json "$resources" \
+  "$fonts/fonts" "$out" >"$out.package.log" || { cat "$out.package.log" >&2; exit 1; }
 
-# The icons: the brush character of the splash picture.
+# The icons: the brush character of the splash picture; the maskable one
+# has it alone on flat paper, inside the circle a launcher may cut out.
 splash="$resources/AndroidImg/Default-568h@2x.png"
 for size in 192 512; do
   convert "$splash" -crop 330x330+195+110 +repage -resize "${size}x${size}" "$out/icon-$size.png"
 done
+paper='#f6ecd8'
+convert "$splash" -crop 230x222+240+158 +repage -fuzz 12% -fill "$paper" -opaque "$paper" \
+  -background "$paper" -gravity center -extent 440x440 -resize 512x512 "$out/icon-maskable-512.png"
 
-files=(./ index.html bimo-page.js bimo-data.js bimo.js bimo.wasm bimo-scalar.js bimo-scalar.wasm
-       bimo.data manifest.webmanifest icon-192.png icon-512.png)
-version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)
+# The worker caches every file the page may ask for.
+mapfile -t listed < <(cd "$out" && find . -type f | sed 's|^\./||' | sort)
+files=(./ "${listed[@]}")
+version=$(cd "$out" && cat "${listed[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" "$page/sw.js.in" > "$out/sw.js"
 
+# Copies for servers that send them compressed (README: serving the page).
+JOBS=$jobs "$python" hosts/web/tools/precompress.py "$out" >"$out.precompress.log"
+
 echo "web: $out (wasm $(stat -c %s "$out/bimo.wasm") bytes, without SIMD" \
-     "$(stat -c %s "$out/bimo-scalar.wasm") bytes, package $(stat -c %s "$out/bimo.data") bytes)"
+     "$(stat -c %s "$out/bimo-scalar.wasm") bytes, resources $(du -cb "$out"/res-*.data | tail -1 | cut -f1) bytes" \
+     "in $(ls "$out"/res-*.data | wc -l) groups)"

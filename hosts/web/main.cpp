@@ -18,10 +18,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Transition.h"
 #include "hosts/headless/SceneQuery.h"
 #include "hosts/web/FrameSamples.h"
 #include "hosts/web/ProfileChoice.h"
+#include "hosts/web/WaitingButtons.h"
 #include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebInput.h"
 #include "hosts/web/WebPlatform.h"
@@ -134,13 +134,6 @@ void logToConsole(log::Level level, std::string_view subsystem, std::string_view
     emscripten_log(flags, "%s", line.c_str());
 }
 
-// The stage as the headless host sees it: the scene a transition reveals.
-Node* stageRoot() {
-    Scene* scene = Director::instance().getRunningScene();
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) return transition->getInScene();
-    return scene;
-}
-
 }  // namespace
 }  // namespace engine::web
 
@@ -150,14 +143,14 @@ using engine::web::gHost;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* bimoWebDump() {
-    gHost->reply = engine::headless::dumpJson(engine::web::stageRoot());
+    gHost->reply = engine::headless::dumpJson(engine::web::shownScene());
     return gHost->reply.c_str();
 }
 
 // {"x":..,"y":..} in design units: the centre of the first shown node with
 // that picture, or null.
 EMSCRIPTEN_KEEPALIVE const char* bimoWebFind(const char* picture) {
-    const engine::Node* node = engine::headless::findByPicture(engine::web::stageRoot(), picture);
+    const engine::Node* node = engine::headless::findByPicture(engine::web::shownScene(), picture);
     if (!node) return "null";
     const engine::Vec2 centre = engine::headless::screenCentre(node);
     gHost->reply =
@@ -194,6 +187,22 @@ EMSCRIPTEN_KEEPALIVE const char* bimoWebTakeFrameSamples() {
     gHost->reply = gHost->samples.take();
     return gHost->reply.c_str();
 }
+
+// The buttons whose screens need files the page has not loaded yet, one
+// picture a line (page/bimo-loader.js, each time a group arrives).
+EMSCRIPTEN_KEEPALIVE void bimoWebSetWaitingButtons(const char* pictures) {
+    std::vector<std::string> lines;
+    std::string_view rest = pictures;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    gHost->input.setWaitingButtons(std::move(lines));
+}
+
+// 1 while a tap waits for its screen's files.
+EMSCRIPTEN_KEEPALIVE int bimoWebHolding() { return gHost->input.holding() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int bimoWebProfile() {
     return static_cast<int>(gHost->platform.deviceProfile());

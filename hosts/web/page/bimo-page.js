@@ -1,6 +1,7 @@
 // The page around the game: which of the two modules to load, what it tells
-// the module about the device, the debugging handle the browser test reads,
-// offline installation.
+// the module about the device, the game's files in groups (bimo-loader.js)
+// with the ring for a tap that waits on them (bimo-ring.js), the debugging
+// handle the browser test reads, offline installation once every file is in.
 'use strict';
 
 (function() {
@@ -26,25 +27,32 @@
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
     onFirstFrame: function() {
+      window.bimoDebug.firstFrameAt = performance.now();
       window.bimoDebug.firstFrameMilliseconds = performance.now() - started;
       var loading = document.getElementById('loading');
       if (loading) loading.remove();
+      window.bimoLoader.loadTheRest(Module).then(installOffline);
     },
+    // A tap on a button whose screen's files are still arriving waits for
+    // them (hosts/web/WebInput.h), with the ring showing how far they are.
+    bimoTouchHeld: function(button) { window.bimoRing.show(button); },
+    bimoTouchReleased: function() { window.bimoRing.hide(); },
     locateFile: function(path) { return path; },
     // A browser without WebAssembly, or a download that broke off.
     onAbort: function(what) {
-      var loading = document.getElementById('loading');
-      if (loading) loading.textContent = '笔墨: 无法启动 (cannot start: ' + what + ')';
-    },
-    // The package is large for a phone: show how much of it has arrived.
-    setStatus: function(text) {
-      var loading = document.getElementById('loading');
-      var counts = /\((\d+)\/(\d+)\)/.exec(text);
-      if (loading && counts && Number(counts[2]) > 0) {
-        loading.textContent = '笔墨 ' + Math.floor(100 * counts[1] / counts[2]) + '%';
-      }
+      var status = document.querySelector('#loading .status');
+      if (status) status.textContent = '无法启动 (cannot start: ' + what + ')';
     },
   };
+  window.bimoLoader.install(Module);
+
+  // The loading screen's bar follows the first group's files.
+  (function showProgress() {
+    var bar = document.querySelector('#loading .bar div');
+    if (!bar) return;
+    bar.style.width = Math.round(100 * window.bimoLoader.firstProgress()) + '%';
+    requestAnimationFrame(showProgress);
+  })();
 
   function call(name, returns, types, args) {
     return Module.ccall(name, returns, types || [], args || []);
@@ -54,6 +62,7 @@
   // where a picture is, and what frames cost.
   window.bimoDebug = {
     firstFrameMilliseconds: null,
+    firstFrameAt: null,  // since the navigation started
     ready: function() { return window.bimoDebug.firstFrameMilliseconds !== null; },
     dump: function() { return JSON.parse(call('bimoWebDump', 'string')); },
     find: function(picture) {
@@ -75,6 +84,9 @@
     audio: function() { return Module.bimoAudioState(); },
     frames: function() { return call('bimoWebFrames', 'number'); },
     animating: function() { return call('bimoWebAnimating', 'number') === 1; },
+    // The resource groups present so far, and whether a tap waits on one.
+    groups: function() { return window.bimoLoader.present(); },
+    holding: function() { return call('bimoWebHolding', 'number') === 1; },
   };
 
   // Any touch on the page belongs to the game: no scrolling, zooming or
@@ -97,20 +109,16 @@
   ]);
   var simd = params.get('simd') !== '0' && typeof WebAssembly === 'object' &&
       WebAssembly.validate(simdProbe);
-  // The package's script first: it must register its download before the
-  // module runs. Inserted scripts that are not async run in their order.
-  ['bimo-data.js', simd ? 'bimo.js' : 'bimo-scalar.js'].forEach(function(src) {
-    var script = document.createElement('script');
-    script.src = src;
-    script.async = false;
-    document.body.appendChild(script);
-  });
+  var script = document.createElement('script');
+  script.src = simd ? 'bimo.js' : 'bimo-scalar.js';
+  document.body.appendChild(script);
 
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function() {
-      navigator.serviceWorker.register('sw.js').catch(function(e) {
-        console.warn('WEB: offline play unavailable: ' + e);
-      });
+  // Only once the page has every file: the worker fetches them all again
+  // for its cache, which must not slow the first visit down.
+  function installOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function(e) {
+      console.warn('WEB: offline play unavailable: ' + e);
     });
   }
 })();

@@ -4,18 +4,19 @@
 // the background and back, character 1 traced with a finger along its
 // checkpoints, finish, and the passed badge, with the picture the page keeps
 // equal to the engine's frame; the turn picture when held upright; the
-// module built without WebAssembly SIMD where the browser has none; then
-// the page once more with the network gone, from the service worker's
-// cache, with either module. Any console error fails.
+// module built without WebAssembly SIMD where the browser has none; a tap
+// that waits under the ring for its screen's files; then the page once more
+// with the network gone, from the service worker's cache, with either
+// module. Any console error fails.
 //
 // Usage: node web_test.mjs [build/web]   Prints the measured budgets.
-import {spawn} from 'node:child_process';
 import {readFileSync, statSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 
 import {sleep, until} from './polling.mjs';
+import {serve} from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '../../..');
@@ -36,17 +37,6 @@ function firstCharacterCheckpoints() {
   return points.map((m) => ({x: Number(m[1]), y: Number(m[2])}));
 }
 
-function serve() {
-  return new Promise((resolveServer, reject) => {
-    const server = spawn('/usr/bin/python3', [join(repo, 'hosts/web/tools/serve.py'), site, '0'],
-                         {stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('error', reject);
-    server.stdout.on('data', (chunk) => {
-      const match = /serving (http:\S+)/.exec(String(chunk));
-      if (match) resolveServer({server, url: match[1]});
-    });
-  });
-}
 
 
 class Finger {
@@ -147,6 +137,61 @@ async function play(context, url, errors, {profile = 'android', size = viewport,
   return {page, firstFrame};
 }
 
+// The puzzle's files come last. A tap on its button before they are in
+// waits, under a ring beside the finger, with the main menu still
+// up; once they arrive the tap goes through, the puzzle opens and shows its
+// character, from the files written last.
+async function heldTap(browser, url, errors) {
+  const context = await browser.newContext({
+    viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, serviceWorkers: 'block',
+  });
+  let letThrough;
+  const gate = new Promise((open) => {
+    letThrough = open;
+  });
+  await context.route('**/res-puzzle.data', async (route) => {
+    await gate;
+    await route.continue();
+  });
+  const {page} = await play(context, url, errors, {profile: 'iphone'});
+  const missing = [];
+  page.on('console', (message) => {
+    if (/cannot load/.test(message.text())) missing.push(message.text());
+  });
+  const finger = new Finger(page, await context.newCDPSession(page));
+  const groups = () => page.evaluate(() => window.bimoDebug.groups());
+  await until('every group before the puzzle', async () =>
+    (await groups()).includes('calligraphy'), 20);
+  if ((await groups()).includes('puzzle')) fail('the puzzle group came through the gate');
+  const button = await finger.toPage(await pictureShown(page, 'comFiles/jianghuUp.png'));
+  await finger.tap('comFiles/jianghuUp.png');
+  await until('the tap held', () => page.evaluate(() => window.bimoDebug.holding()), 2);
+  const ring = () => page.evaluate(() => {
+    const shown = document.getElementById('ring');
+    if (!shown || getComputedStyle(shown).display === 'none') return null;
+    const box = shown.getBoundingClientRect();
+    return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+  });
+  const centre = await ring();
+  if (!centre) fail('no ring while the tap waits');
+  if (Math.hypot(centre.x - button.x, centre.y - button.y) > 80)
+    fail(`the ring at ${centre.x},${centre.y}, the finger at ${button.x},${button.y}`);
+  await sleep(500);
+  if (await pictureShown(page, 'PinziGame/nanduUp.png')) fail('the puzzle opened before its files');
+  if (!(await pictureShown(page, 'comFiles/jianghuUp.png'))) fail('the main menu went away');
+
+  letThrough();
+  await until('the puzzle once its files are in', () =>
+    pictureShown(page, 'PinziGame/nanduUp.png'), 20);
+  if (await page.evaluate(() => window.bimoDebug.holding())) fail('still holding in the puzzle');
+  if (await ring()) fail('the ring stayed up');
+  await until('a picture of the puzzle\'s characters', async () =>
+    /"PinziGame\/\w+Png\/bi\d+_W\.png"/.test(
+        JSON.stringify(await page.evaluate(() => window.bimoDebug.dump()))), 5);
+  if (missing.length) fail(`the puzzle opened without its files:\n  ${missing.join('\n  ')}`);
+  await context.close();
+}
+
 // A malformed atlas is a log line naming it and the fault, and the game goes
 // on: the page must not stop at the XML reader's exception.
 async function brokenAtlas(context, url) {
@@ -186,7 +231,7 @@ async function brokenAtlas(context, url) {
 
 async function main() {
   const checkpoints = firstCharacterCheckpoints();
-  const {server, url} = await serve();
+  const {server, url} = await serve(site);
   const browser = await chromium.launch({
     executablePath: process.env.BIMO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -282,6 +327,7 @@ async function main() {
     await iphoneContext.close();
 
     await brokenAtlas(context, url);
+    await heldTap(browser, url, errors);
 
     // Offline: once the worker is active it holds every file (it installs
     // only when all of them are cached), and the page starts with the server
@@ -297,8 +343,10 @@ async function main() {
 
     if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
     const size = (name) => statSync(join(site, name)).size;
+    const resourceBytes = () => JSON.parse(readFileSync(join(site, 'resources.json'), 'utf8'))
+        .groups.reduce((sum, group) => sum + group.bytes, 0);
     console.log(`web: passed; wasm ${size(simdModule)} B (without SIMD ${size(scalarModule)} B), ` +
-                `package ${size('bimo.data')} B, ` +
+                `resources ${resourceBytes()} B, ` +
                 `first frame ${firstFrame.toFixed(0)} ms, ` +
                 `writing screen frame ${idleFrame.toFixed(2)} ms idle, ` +
                 `${strokeFrame.toFixed(2)} ms while tracing`);

@@ -1,0 +1,23 @@
+#pragma once
+// Which button a touch lands on, for the page's hold on taps whose screens'
+// files are still arriving (TouchHold.h): the topmost menu item or colour
+// layer under the point decides, so a button under an overlay's dimming is
+// not the one tapped, while a picture drawn over a button without taking
+// touches (a fish swimming by) does not hide it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
+
+namespace engine::web {
+
+// The running scene, or the one a running transition reveals: the scene a
+// touch is meant for.
+Node* shownScene();
+
+// The normal picture of the enabled menu item on top under `point` (design
+// units), when it is one of `waiting`; otherwise "".
+std::string waitingButtonAt(Node* root, const std::vector<std::string>& waiting, Vec2 point);
+
+}  // namespace engine::web
