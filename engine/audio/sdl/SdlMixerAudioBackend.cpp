@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/MixLevels.h"
 #include "engine/audio/SoundDuration.h"
 #include "engine/io/FileUtils.h"
 
@@ -17,6 +18,12 @@ constexpr int kChannels = 16;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// The mixer sums in floating point and leaves sums past full scale alone
+// until the device's format would clamp them; the last stage comes first.
+void finishMixStream(void*, Uint8* stream, int bytes) {
+    finishMix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 // The mixer plays a file cut short as far as it goes; `reason` then says
@@ -41,7 +48,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& er
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -49,10 +56,12 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& er
     }
     std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());
     backend->channelOwners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
+    Mix_SetPostMix(finishMixStream, nullptr);
     return backend;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [path, track] : tracks_) Mix_FreeMusic(track->music);

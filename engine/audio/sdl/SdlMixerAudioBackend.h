@@ -1,6 +1,9 @@
 #pragma once
 // Sound on the desktop through SDL2_mixer. Files are read through FileUtils
 // (so search paths and the root apply) and handed to the mixer from memory.
+// The mixer decodes MP3 with mpg123, which honours the LAME tag's delay and
+// padding, so a looping track joins itself without a gap. It mixes in
+// floating point and hands the sum through MixLevels.h's last stage.
 //
 // Built into the engine only where SDL2_mixer's headers exist; the desktop
 // host, which links SDL2 and SDL2_mixer, is its only user.
