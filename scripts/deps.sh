@@ -10,7 +10,7 @@ apt_packages=(
   libstb-dev librapidxml-dev
   libcairo2-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev
   fonts-arphic-ukai fonts-liberation2
-  espeak-ng lame sox
+  espeak-ng lame sox libmpg123-dev
   libsdl2-dev libsdl2-mixer-dev
   libpixman-1-dev
   clang-14 libclang-rt-14-dev

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Generator.h"
+#include "audio/Narrations.h"
 #include "sheet/CharacterTableSource.h"
 
 namespace assetgen {
@@ -28,10 +29,13 @@ int main(int argc, char** argv) {
             only.push_back(argv[++i]);
         } else if (arg == "--print-character-table") {
             return assetgen::printCharacterTable(context);
+        } else if (arg == "--print-narration-timing") {
+            return assetgen::printNarrationTiming(context);
         } else {
             std::fprintf(
                 stderr,
-                "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table\n");
+                "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table | "
+                "--print-narration-timing\n");
             return 2;
         }
     }

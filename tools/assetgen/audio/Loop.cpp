@@ -61,10 +61,6 @@ Sound renderLoop(const nlohmann::json& track) {
     const auto& reverb = track.at("reverb");
     addReverb(loop, reverb.at("wet"), reverb.at("room"), true);
     normalize(loop, 0.85);
-    // The encoder adds silence before and after the stream, so the player's
-    // loop passes through a few milliseconds of nothing; meeting it at zero
-    // keeps that join free of clicks.
-    fadeEdges(loop, 0.012, 0.012);
     return loop;
 }
 

@@ -9,8 +9,9 @@
 
 namespace assetgen::audio {
 
-// Stereo, peak-normalised, with the join faded to silence over a few
-// milliseconds. Throws std::runtime_error on a malformed description.
+// Stereo, peak-normalised; its last sample leads into its first as any two
+// neighbours do, so the join needs no fade. Throws std::runtime_error on a
+// malformed description.
 Sound renderLoop(const nlohmann::json& track);
 
 }  // namespace assetgen::audio

@@ -43,8 +43,8 @@ void encodeMp3(const Sound& sound, const std::filesystem::path& out, int kbps) {
     const auto wav = scratchDirectory() / ("encode-" + std::to_string(counter++) + ".wav");
     writeWav(wav, sound);
     std::filesystem::create_directories(out.parent_path());
-    // -t: no info frame; --noreplaygain: no analysis written into the stream.
-    const std::string command = "lame --quiet -t --noreplaygain --cbr -b " + std::to_string(kbps) +
+    // --noreplaygain: no loudness analysis written into the Info frame.
+    const std::string command = "lame --quiet --noreplaygain --cbr -b " + std::to_string(kbps) +
                                 (sound.stereo() ? " -m j " : " -m m ") + quoted(wav) + " " +
                                 quoted(out);
     const int status = std::system(command.c_str());

@@ -1,6 +1,9 @@
 #pragma once
-// MP3 output through Debian's lame. The files carry no Xing/LAME info frame,
-// so every frame header is plain and the same input always gives the same bytes.
+// MP3 output through Debian's lame. Each file starts with lame's Info frame,
+// whose LAME tag records the encoder's delay and padding: decoders that read
+// it (mpg123 under SDL2_mixer, browsers, SoundDuration.h) give back exactly
+// the samples encoded, so a loop joins itself without the silence the
+// encoder adds at both ends. The same input always gives the same bytes.
 #include <filesystem>
 
 #include "audio/Sound.h"

@@ -10,12 +10,22 @@
 namespace assetgen::audio {
 namespace {
 
+// Music is the bed under everything else: this peak leaves room for the
+// loudest effect over it (the engine mixes both at one level, MixLevels.h),
+// and keeps it 6 dB or more below the reminder voices (Voices.cpp).
+constexpr double kMusicPeak = 0.4;
+
+Sound leveled(Sound loop) {
+    normalize(loop, kMusicPeak);
+    return loop;
+}
+
 void generateMusic(const Context& context) {
     const auto music = readJson(context.content() / "music.json");
     std::vector<std::function<void()>> jobs;
     for (const auto& track : music.at("tracks"))
         jobs.push_back([&context, &track] {
-            encodeMp3(renderLoop(track), context.out / track.at("file").get<std::string>(),
+            encodeMp3(leveled(renderLoop(track)), context.out / track.at("file").get<std::string>(),
                       track.at("kbps"));
         });
     runParallel(jobs);

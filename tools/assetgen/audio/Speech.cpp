@@ -12,23 +12,6 @@
 namespace assetgen::audio {
 namespace {
 
-Sound resample(const Sound& in, int rate) {
-    if (in.rate == rate) return in;
-    Sound out;
-    out.rate = rate;
-    const double step = static_cast<double>(in.rate) / rate;
-    const auto frames = static_cast<std::size_t>(static_cast<double>(in.frames()) / step);
-    out.left.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double x = static_cast<double>(i) * step;
-        const auto j = static_cast<std::size_t>(x);
-        const double a = in.left[j];
-        const double b = j + 1 < in.frames() ? in.left[j + 1] : a;
-        out.left[i] = static_cast<float>(a + (b - a) * (x - static_cast<double>(j)));
-    }
-    return out;
-}
-
 void trimSilence(Sound& sound) {
     constexpr float kThreshold = 0.004f;
     std::size_t first = 0;
@@ -41,24 +24,32 @@ void trimSilence(Sound& sound) {
 
 }  // namespace
 
-Sound speak(const std::string& text, const SpeechStyle& style) {
+Sound speak(const std::string& pinyin, const SpeechStyle& style) {
     static std::atomic<int> counter{0};
-    const int id = counter++;
-    const auto textFile = scratchDirectory() / ("speech-" + std::to_string(id) + ".txt");
-    const auto wavFile = scratchDirectory() / ("speech-" + std::to_string(id) + ".wav");
-    std::ofstream(textFile) << text;
-    const std::string command = "espeak-ng -v cmn-latn-pinyin -s " +
+    const std::string id = std::to_string(counter++);
+    const auto textFile = scratchDirectory() / ("speech-" + id + ".txt");
+    const auto spokenFile = scratchDirectory() / ("speech-" + id + ".wav");
+    const auto wavFile = scratchDirectory() / ("speech-" + id + "-44k.wav");
+    std::ofstream(textFile) << pinyin;
+    // espeak-ng speaks at 22050 Hz. sox's very-high-quality resampler keeps
+    // the band above the voice empty; interpolating between samples left
+    // mirror images of the voice between 11 and 22 kHz.
+    const std::string command = "espeak-ng -v cmn-latn-pinyin+" + style.variant + " -s " +
                                 std::to_string(style.wordsPerMinute) + " -p " +
-                                std::to_string(style.pitch) + " -w '" + wavFile.string() +
-                                "' -f '" + textFile.string() + "'";
+                                std::to_string(style.pitch) + " -w '" + spokenFile.string() +
+                                "' -f '" + textFile.string() + "' && sox -R -D -G '" +
+                                spokenFile.string() + "' -r " + std::to_string(kSampleRate) + " '" +
+                                wavFile.string() + "' rate -v";
     const int status = std::system(command.c_str());
     std::filesystem::remove(textFile);
-    if (status != 0) throw std::runtime_error("espeak-ng failed on \"" + text + "\"");
+    std::filesystem::remove(spokenFile);
+    if (status != 0) throw std::runtime_error("espeak-ng or sox failed on \"" + pinyin + "\"");
     Sound voice = readWav(wavFile);
     std::filesystem::remove(wavFile);
     if (voice.stereo()) throw std::runtime_error("espeak-ng gave a stereo file");
-    voice = resample(voice, kSampleRate);
     trimSilence(voice);
+    // The trim cuts where the voice is already quiet but not silent.
+    fadeEdges(voice, 0.003, 0.003);
     return voice;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/PropertyList.h"
@@ -77,6 +78,7 @@ std::optional<double> mp3Seconds(const std::string& bytes) {
     }
     double seconds = 0;
     int frames = 0;
+    const std::size_t first = at;
     while (at + 4 <= bytes.size()) {
         const std::uint32_t h = bigEndian32(bytes, at);
         if ((h >> 21) != 0x7ff) return std::nullopt;  // lost sync: a broken stream
@@ -93,8 +95,14 @@ std::optional<double> mp3Seconds(const std::string& bytes) {
         const int samples = mpeg1 ? 1152 : 576;
         const std::size_t length =
             static_cast<std::size_t>(samples / 8 * kbps * 1000 / rate + padding);
-        seconds += static_cast<double>(samples) / rate;
-        ++frames;
+        // An encoder's Info (or Xing) frame, first in the stream, holds no sound.
+        const std::string_view frame = std::string_view(bytes).substr(at, length);
+        const bool info = at == first &&
+                          (frame.find("Info") != frame.npos || frame.find("Xing") != frame.npos);
+        if (!info) {
+            seconds += static_cast<double>(samples) / rate;
+            ++frames;
+        }
         at += length;
     }
     if (frames == 0) return std::nullopt;
