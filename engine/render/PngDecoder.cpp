@@ -1,5 +1,6 @@
 #include "engine/render/PngDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,8 +20,17 @@ std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+constexpr std::uint8_t kPaletteColour = 3;
+
+struct Chunk {
+    const std::uint8_t* content = nullptr;
+    std::size_t length = 0;
+};
+
 struct Layout {
     int width = 0, height = 0, bytesPerPixel = 0;
+    bool indexed = false;
+    Chunk palette, alphas;  // PLTE and tRNS of a palette picture
     // The image data chunks' contents, in file order.
     std::vector<std::pair<const std::uint8_t*, std::size_t>> data;
 };
@@ -31,17 +41,19 @@ bool readHeader(const std::uint8_t* h, Layout& layout) {
                        interlace = h[12];
     if (w == 0 || height == 0 || w > kMaxSide || height > kMaxSide) return false;
     if (std::uint64_t(w) * height > std::uint64_t(kMaxImageTexels)) return false;
-    if (depth != 8 || (colour != 2 && colour != 6)) return false;
+    if (depth != 8 || (colour != 2 && colour != 6 && colour != kPaletteColour)) return false;
     if (compression != 0 || filter != 0 || interlace != 0) return false;
     layout.width = int(w), layout.height = int(height);
-    layout.bytesPerPixel = colour == 6 ? 4 : 3;
+    layout.indexed = colour == kPaletteColour;
+    layout.bytesPerPixel = colour == 6 ? 4 : layout.indexed ? 1 : 3;
     return true;
 }
 
 // Walks the chunks: the header first, image data gathered, ancillary chunks
-// skipped, the end chunk last. A palette or any other critical chunk, a
-// transparent colour key, or a chunk cut short leaves the file to the general
-// decoder.
+// skipped, the end chunk last. A palette picture's palette and opacities are
+// kept (they must come before the image data). Any other critical chunk, a
+// palette in a picture of another kind, a transparent colour key, or a chunk
+// cut short leaves the file to the general decoder.
 bool readLayout(const std::vector<std::uint8_t>& bytes, Layout& layout) {
     const std::size_t n = bytes.size();
     if (n < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
@@ -57,9 +69,18 @@ bool readLayout(const std::vector<std::uint8_t>& bytes, Layout& layout) {
             if (!readHeader(content, layout)) return false;
             first = false;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (layout.indexed && !layout.palette.content) return false;
             layout.data.emplace_back(content, length);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return !layout.data.empty();
+        } else if (layout.indexed && layout.data.empty() && std::memcmp(type, "PLTE", 4) == 0) {
+            if (layout.palette.content || length == 0 || length % 3 != 0 || length > 768)
+                return false;
+            layout.palette = {content, length};
+        } else if (layout.indexed && layout.data.empty() && layout.palette.content &&
+                   !layout.alphas.content && std::memcmp(type, "tRNS", 4) == 0) {
+            if (length > layout.palette.length / 3) return false;
+            layout.alphas = {content, length};
         } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0) {
             return false;
         }
@@ -121,6 +142,37 @@ void expandRgb(const std::uint8_t* s, std::uint8_t* d, int width) {
     }
 }
 
+// Each palette entry premultiplied once, opaque where tRNS gives no alpha.
+struct PaletteTexels {
+    std::uint32_t texels[256];
+    std::size_t count;
+};
+
+PaletteTexels premultipliedPalette(const Layout& layout) {
+    PaletteTexels table{};
+    table.count = layout.palette.length / 3;
+    for (std::size_t i = 0; i < table.count; ++i) {
+        std::uint8_t straight[4] = {
+            layout.palette.content[3 * i], layout.palette.content[3 * i + 1],
+            layout.palette.content[3 * i + 2],
+            i < layout.alphas.length ? layout.alphas.content[i] : std::uint8_t(255)};
+        std::uint8_t texel[4];
+        premultiplyTexel(straight, texel);
+        std::memcpy(&table.texels[i], texel, 4);
+    }
+    return table;
+}
+
+// False for an index past the palette, which the general decoder judges.
+bool expandIndexed(const std::uint8_t* s, std::uint8_t* d, int width,
+                   const PaletteTexels& palette) {
+    std::uint8_t highest = 0;
+    for (int x = 0; x < width; ++x) highest = std::max(highest, s[x]);
+    if (highest >= palette.count) return false;
+    for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, &palette.texels[s[x]], 4);
+    return true;
+}
+
 }  // namespace
 
 bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate, Image& out) {
@@ -153,10 +205,13 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate,
     std::vector<std::uint8_t> texels(texelBytes);
     const std::vector<std::uint8_t> zeros(rowBytes, 0);
     const std::uint8_t* prior = zeros.data();
+    const PaletteTexels palette = layout.indexed ? premultipliedPalette(layout) : PaletteTexels{};
     for (int y = 0; y < layout.height; ++y) {
         std::uint8_t* row = raw.get() + std::size_t(y) * stride;
         if (!unfilterRow(row[0], row + 1, prior, rowBytes, layout.bytesPerPixel)) return false;
-        if (layout.bytesPerPixel == 4) {
+        if (layout.indexed) {
+            if (!expandIndexed(row + 1, texels.data(), layout.width, palette)) return false;
+        } else if (layout.bytesPerPixel == 4) {
             premultiplyRgba(row + 1, texels.data(), layout.width);
         } else {
             expandRgb(row + 1, texels.data(), layout.width);

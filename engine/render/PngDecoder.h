@@ -1,6 +1,7 @@
 #pragma once
-// The kind of PNG the game ships (8-bit RGB or RGBA, not interlaced, no
-// palette or transparency chunk) decoded in one pass over its rows: the image
+// The kinds of PNG the game ships (8-bit RGB or RGBA without a transparency
+// chunk, or 8-bit palette with or without one, not interlaced) decoded in
+// one pass over its rows: the image
 // data is inflated once into a buffer of exactly its size, and each row is
 // unfiltered in place and premultiplied into the picture while it is still in
 // the cache. Any other PNG, and any file that does not decode cleanly this

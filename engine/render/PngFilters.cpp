@@ -123,6 +123,7 @@ bool unfilterRow(int filter, std::uint8_t* row, const std::uint8_t* prior, std::
                  int bytesPerPixel) {
     if (bytesPerPixel == 4) return unfilter<4>(filter, row, prior, length);
     if (bytesPerPixel == 3) return unfilter<3>(filter, row, prior, length);
+    if (bytesPerPixel == 1) return unfilter<1>(filter, row, prior, length);
     return false;
 }
 

@@ -1,15 +1,19 @@
 // The row decoder against stb_image, the general decoder, on every filter and
 // colour type and on the game's largest pictures: the texels must be the same.
+#include "engine/render/PngDecoder.h"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/io/Inflate.h"
 #include "engine/render/ImageCodec.h"
 #include "tests/support/Fixtures.h"
 
@@ -99,10 +103,11 @@ TEST(PngDecoderTest, EveryFilterAndColourTypeDecodesAsTheGeneralDecoder) {
 }
 
 TEST(PngDecoderTest, ShippedPicturesDecodeAsTheGeneralDecoder) {
-    // The largest of their kind: an atlas, a tileset, translucent and opaque
-    // backgrounds.
-    const char* pictures[] = {"MainGame/words.png", "maobiWord/yan20.png", "MainGame/mainBg5.png",
-                              "MainGame/number/bgPng1.png", "AndroidImg/Default-568h@2x.png"};
+    // The largest of their kind: an atlas, a tileset and a puzzle piece (both
+    // palettes of one ink), translucent and opaque backgrounds.
+    const char* pictures[] = {
+        "MainGame/words.png",   "maobiWord/yan20.png",        "PinziGame/zhaoPng/bu13_02.png",
+        "MainGame/mainBg5.png", "MainGame/number/bgPng1.png", "AndroidImg/Default-568h@2x.png"};
     for (const char* picture : pictures) {
         std::ifstream in(std::filesystem::path(BIMO_RESOURCE_DIR) / picture, std::ios::binary);
         const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
@@ -143,13 +148,15 @@ void appendChunk(std::vector<std::uint8_t>& png, const char* type,
 std::vector<std::uint8_t> pngOfRows(int w, int h, int colourType,
                                     const std::vector<std::uint8_t>& rows,
                                     const std::vector<std::uint8_t>& transparency = {},
-                                    bool badChecksum = false) {
+                                    bool badChecksum = false,
+                                    const std::vector<std::uint8_t>& palette = {}) {
     std::vector<std::uint8_t> png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
     std::vector<std::uint8_t> header;
     appendBe32(header, std::uint32_t(w));
     appendBe32(header, std::uint32_t(h));
     header.insert(header.end(), {8, std::uint8_t(colourType), 0, 0, 0});
     appendChunk(png, "IHDR", header);
+    if (!palette.empty()) appendChunk(png, "PLTE", palette);
     if (!transparency.empty()) appendChunk(png, "tRNS", transparency);
     const auto n = std::uint16_t(rows.size());
     std::vector<std::uint8_t> zlib = {0x78,
@@ -181,8 +188,12 @@ TEST(PngDecoderTest, UnusualImageDataIsJudgedAsTheGeneralDecoderJudgesIt) {
         std::vector<std::uint8_t> png;
         bool decodes;
     };
+    const std::vector<std::uint8_t> indices = {0, 0, 1, 2, 0, 2, 1, 0};
+    const std::vector<std::uint8_t> threeColours = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     const Case cases[] = {
         {"plain", pngOfRows(3, 2, 2, rows), true},
+        {"palette", pngOfRows(3, 2, 3, indices, {128}, false, threeColours), true},
+        {"palette missing", pngOfRows(3, 2, 3, indices), false},
         {"filter type 5", pngOfRows(3, 2, 2, badFilter), false},
         {"a row missing",
          pngOfRows(3, 2, 2, std::vector<std::uint8_t>(rows.begin(), rows.begin() + 10)), false},
@@ -196,6 +207,92 @@ TEST(PngDecoderTest, UnusualImageDataIsJudgedAsTheGeneralDecoderJudgesIt) {
         EXPECT_EQ(decodeImage(c.png, decoded, error), c.decodes) << c.name << ": " << error;
         EXPECT_EQ(generalDecode(c.png).empty(), !c.decodes) << c.name;
         if (c.decodes) expectSameAsGeneralDecoder(c.png, c.name);
+    }
+}
+
+// The row decoder alone, to see that it takes a picture itself rather than
+// leaving it to the general decoder.
+bool rowDecoderTakes(const std::vector<std::uint8_t>& png) {
+    const auto inflateExactly = [](const std::uint8_t* in, std::size_t length, std::uint8_t* out,
+                                   std::size_t outLength) {
+        std::vector<std::uint8_t> inflated;
+        std::string error;
+        if (!inflateZlib({in, in + length}, outLength, inflated, error)) return false;
+        if (inflated.size() != outLength) return false;
+        std::copy(inflated.begin(), inflated.end(), out);
+        return true;
+    };
+    Image image;
+    return png::decodePlainPng(png, inflateExactly, image);
+}
+
+// Palette pictures: the puzzle's pieces are one ink in many opacities, index
+// i at alpha i. Every palette entry a byte can name, so rows of any bytes
+// under any filter are valid; opacities for all, some or none of them.
+TEST(PngDecoderTest, PalettePicturesDecodeAsTheGeneralDecoder) {
+    const std::vector<std::uint8_t> random = texels(256, 5, 1);
+    const std::vector<std::uint8_t> palette(random.begin(), random.begin() + 768);
+    std::vector<std::uint8_t> alphas(random.begin() + 768, random.begin() + 1024);
+    alphas[0] = 0, alphas[1] = 255;
+    std::vector<std::uint8_t> ink, inkAlphas;
+    for (int a = 0; a < 200; ++a) {
+        ink.insert(ink.end(), {26, 23, 21});
+        inkAlphas.push_back(std::uint8_t(a));
+    }
+    struct Kind {
+        const char* name;
+        std::vector<std::uint8_t> palette, alphas;
+        int indices;  // how many entries the picture names
+    };
+    const Kind kinds[] = {
+        {"opacity for every entry", palette, alphas, 256},
+        {"opacity for the first 100", palette, {alphas.begin(), alphas.begin() + 100}, 256},
+        {"all opaque", palette, {}, 256},
+        {"one ink", ink, inkAlphas, 200},
+    };
+    for (const Kind& kind : kinds) {
+        for (int filter = 0; filter <= 4; ++filter) {
+            for (const auto& [w, h] : {std::pair{1, 1}, {5, 3}, {37, 9}}) {
+                const std::vector<std::uint8_t> bytes = texels(w, h, 1);
+                std::vector<std::uint8_t> rows;
+                for (int y = 0; y < h; ++y) {
+                    // Unfiltered, each index stays among the named entries.
+                    rows.push_back(std::uint8_t(filter == 0 ? 0 : filter));
+                    for (int x = 0; x < w; ++x) {
+                        const std::uint8_t b = bytes[std::size_t(y) * w + x];
+                        rows.push_back(filter == 0 ? std::uint8_t(b % kind.indices) : b);
+                    }
+                }
+                if (kind.indices < 256 && filter != 0) continue;
+                const auto png = pngOfRows(w, h, 3, rows, kind.alphas, false, kind.palette);
+                const std::string what = std::string(kind.name) + ", filter " +
+                                         std::to_string(filter) + ", " + std::to_string(w) + " x " +
+                                         std::to_string(h);
+                EXPECT_TRUE(rowDecoderTakes(png)) << what;
+                expectSameAsGeneralDecoder(png, what);
+            }
+        }
+    }
+}
+
+TEST(PngDecoderTest, APaletteOfOneInkKeepsEveryAlpha) {
+    // As the puzzle's pieces are written: the alpha a texel was drawn with is
+    // its index, and comes back as its alpha, the colour premultiplied by it.
+    std::vector<std::uint8_t> ink, alphas, rows = {0};
+    for (int a = 0; a < 256; ++a) {
+        ink.insert(ink.end(), {26, 23, 21});
+        alphas.push_back(std::uint8_t(a));
+        rows.push_back(std::uint8_t(a));
+    }
+    const auto png = pngOfRows(256, 1, 3, rows, alphas, false, ink);
+    EXPECT_TRUE(rowDecoderTakes(png));
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png, decoded, error)) << error;
+    for (int a = 0; a < 256; ++a) {
+        const std::uint8_t* texel = &decoded.pixels[std::size_t(a) * 4];
+        EXPECT_EQ(texel[3], a);
+        EXPECT_EQ(texel[0], (26 * a + 127) / 255) << "alpha " << a;
     }
 }
 

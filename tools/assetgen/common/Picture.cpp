@@ -60,4 +60,9 @@ void Picture::save(const std::filesystem::path& file) const {
     writePng(surface_, file);
 }
 
+void Picture::saveInOneColour(const std::filesystem::path& file, Rgb colour) const {
+    std::filesystem::create_directories(file.parent_path());
+    writeOneColourPng(surface_, colour, file);
+}
+
 }  // namespace assetgen

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "common/Palette.h"
+
 namespace assetgen {
 
 class Picture {
@@ -27,6 +29,9 @@ public:
 
     // Writes the picture as PNG, creating the folders; throws on failure.
     void save(const std::filesystem::path& file) const;
+    // The same for a picture drawn in `colour` alone, written as a palette
+    // PNG about half the size (common/PngFile.h).
+    void saveInOneColour(const std::filesystem::path& file, Rgb colour) const;
 
 private:
     void release();

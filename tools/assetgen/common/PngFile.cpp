@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -24,6 +27,14 @@ void appendChunk(Bytes& png, const char* type, const Bytes& content) {
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), content.begin(), content.end());
     appendBe32(png, std::uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
+}
+
+// How far a texel's premultiplied colour may stray from the one colour's:
+// the drawing's own rounding.
+constexpr int kColourSlack = 2;
+
+std::uint8_t channelByte(double c) {
+    return std::uint8_t(std::lround(std::clamp(c, 0.0, 1.0) * 255));
 }
 
 std::uint32_t texelAt(const unsigned char* row, int x) {
@@ -55,9 +66,9 @@ unsigned long magnitude(const Bytes& bytes) {
     return sum;
 }
 
-Bytes compressed(const Bytes& data) {
+Bytes compressed(const Bytes& data, int level) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
         throw std::runtime_error("zlib cannot start compressing");
     Bytes out(deflateBound(&stream, uLong(data.size())));
     stream.next_in = const_cast<Bytes::value_type*>(data.data());
@@ -71,30 +82,16 @@ Bytes compressed(const Bytes& data) {
     return out;
 }
 
-}  // namespace
-
-void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-        throw std::runtime_error("cannot write " + file.string() + ": not an ARGB32 picture");
-
-    bool opaque = true;
-    for (int y = 0; y < height && opaque; ++y) {
-        for (int x = 0; x < width && opaque; ++x)
-            opaque = texelAt(data + y * stride, x) >> 24 == 255;
-    }
-    const int channels = opaque ? 3 : 4;
-    const std::size_t rowBytes = std::size_t(width) * channels;
-
+// The rows as `storedRow` gives them (`rowBytes` each, `channels` bytes a
+// texel), each filtered by None, Sub or Up, whichever leaves the smallest
+// magnitude.
+template <class StoredRow>
+Bytes filteredRows(int height, std::size_t rowBytes, int channels, StoredRow storedRow) {
     Bytes filtered;
     filtered.reserve((rowBytes + 1) * std::size_t(height));
     Bytes prior(rowBytes, 0), current(rowBytes), sub(rowBytes), up(rowBytes);
     for (int y = 0; y < height; ++y) {
-        storedRow(data + y * stride, width, opaque, current.data());
+        storedRow(y, current.data());
         for (std::size_t i = 0; i < rowBytes; ++i) {
             const int left = i >= std::size_t(channels) ? current[i - channels] : 0;
             sub[i] = std::uint8_t(current[i] - left);
@@ -109,19 +106,87 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
         filtered.insert(filtered.end(), candidates[type]->begin(), candidates[type]->end());
         std::swap(prior, current);
     }
+    return filtered;
+}
 
+struct Surface {
+    int width, height, stride;
+    const unsigned char* data;
+};
+
+Surface readable(cairo_surface_t* surface, const std::filesystem::path& file) {
+    cairo_surface_flush(surface);
+    const Surface s{cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                    cairo_image_surface_get_stride(surface), cairo_image_surface_get_data(surface)};
+    if (!s.data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        throw std::runtime_error("cannot write " + file.string() + ": not an ARGB32 picture");
+    return s;
+}
+
+// The file: header, the chunks before the image data, the image data.
+void writeChunks(const std::filesystem::path& file, int width, int height, std::uint8_t colourType,
+                 const std::vector<std::pair<const char*, Bytes>>& before, const Bytes& idat) {
     Bytes header;
     appendBe32(header, std::uint32_t(width));
     appendBe32(header, std::uint32_t(height));
-    header.insert(header.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
     Bytes png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", compressed(filtered));
+    for (const auto& [type, content] : before) appendChunk(png, type, content);
+    appendChunk(png, "IDAT", idat);
     appendChunk(png, "IEND", {});
 
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
+    const Surface s = readable(surface, file);
+    bool opaque = true;
+    for (int y = 0; y < s.height && opaque; ++y) {
+        for (int x = 0; x < s.width && opaque; ++x)
+            opaque = texelAt(s.data + y * s.stride, x) >> 24 == 255;
+    }
+    const int channels = opaque ? 3 : 4;
+    const Bytes filtered = filteredRows(
+        s.height, std::size_t(s.width) * channels, channels,
+        [&](int y, std::uint8_t* out) { storedRow(s.data + y * s.stride, s.width, opaque, out); });
+    writeChunks(file, s.width, s.height, opaque ? 2 : 6, {},
+                compressed(filtered, Z_DEFAULT_COMPRESSION));
+}
+
+void writeOneColourPng(cairo_surface_t* surface, Rgb colour, const std::filesystem::path& file) {
+    const Surface s = readable(surface, file);
+    const std::uint8_t rgb[3] = {channelByte(colour.r), channelByte(colour.g),
+                                 channelByte(colour.b)};
+    int highest = 0;
+    const Bytes filtered =
+        filteredRows(s.height, std::size_t(s.width), 1, [&](int y, std::uint8_t* out) {
+            for (int x = 0; x < s.width; ++x) {
+                const std::uint32_t texel = texelAt(s.data + y * s.stride, x);
+                const int a = int(texel >> 24);
+                const int premultiplied[3] = {int(texel >> 16 & 0xFF), int(texel >> 8 & 0xFF),
+                                              int(texel & 0xFF)};
+                for (int c = 0; c < 3; ++c) {
+                    if (std::abs(premultiplied[c] - (rgb[c] * a + 127) / 255) > kColourSlack)
+                        throw std::runtime_error("cannot write " + file.string() +
+                                                 " in one colour: texel " + std::to_string(x) +
+                                                 ", " + std::to_string(y) + " has another");
+                }
+                out[x] = std::uint8_t(a);
+                highest = std::max(highest, a);
+            }
+        });
+    Bytes palette, alphas;
+    for (int a = 0; a <= highest; ++a) {
+        palette.insert(palette.end(), rgb, rgb + 3);
+        alphas.push_back(std::uint8_t(a));
+    }
+    writeChunks(file, s.width, s.height, 3, {{"PLTE", palette}, {"tRNS", alphas}},
+                compressed(filtered, Z_BEST_COMPRESSION));
 }
 
 }  // namespace assetgen

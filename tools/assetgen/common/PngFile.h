@@ -11,9 +11,17 @@
 
 #include <filesystem>
 
+#include "common/Palette.h"
+
 namespace assetgen {
 
 // Throws std::runtime_error when the file cannot be written.
 void writePng(cairo_surface_t* surface, const std::filesystem::path& file);
+
+// A picture of one colour in many opacities (a piece of ink), as a palette
+// PNG: index i is `colour` at alpha i, so each texel is one byte and keeps
+// its alpha exactly, and the colour comes back as `colour` premultiplied by
+// it. Throws, besides, when a texel is of another colour.
+void writeOneColourPng(cairo_surface_t* surface, Rgb colour, const std::filesystem::path& file);
 
 }  // namespace assetgen

@@ -37,7 +37,9 @@ void drawPiece(const StyledGlyph& glyph, const BrushStyle& brush, int first, int
     setSource(picture.cr(), ink);
     glyph.draw(picture.cr(), first, last);
     applyInkGrain(picture.surface(), brush.texture, brush.seed);
-    picture.save(file);
+    // A piece is all one ink, so a palette of its opacities holds it: a byte
+    // a texel, every alpha the hit test reads kept as drawn.
+    picture.saveInOneColour(file, ink);
 }
 
 void writeCharacter(const Context& context, const std::filesystem::path& folder,

@@ -47,7 +47,8 @@ void writeStyleMap(const Context& context, const CalligraphyStyle& style) {
     std::vector<MapPage> pages;
     for (const auto& character : style.characters)
         pages.push_back(drawPage(loadStrokeData(context, character), style.brush, layout));
-    writeTileMap(context.out / "maobiWord", style.stem + "20", layout.grid, pages);
+    writeTileMap(context.out / "maobiWord", style.stem + "20", layout.grid, pages,
+                 palette::vermilion);
 }
 
 void generateStyleMaps(const Context& context) {

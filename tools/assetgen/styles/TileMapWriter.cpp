@@ -129,7 +129,7 @@ std::string encodeLayer(const std::vector<std::uint32_t>& gids) {
 }  // namespace
 
 void writeTileMap(const std::filesystem::path& folder, const std::string& name, TileGrid grid,
-                  const std::vector<MapPage>& pages) {
+                  const std::vector<MapPage>& pages, Rgb ink) {
     if (pages.empty()) throw std::runtime_error(name + ": a tile map needs at least one page");
     const int width = pages.front().picture.width(), height = pages.front().picture.height();
     for (const auto& page : pages)
@@ -147,7 +147,7 @@ void writeTileMap(const std::filesystem::path& folder, const std::string& name, 
     const Picture tileset = tilesetPicture(tiling.tiles, grid, tilesetColumns);
     if (tileset.height() > kMaxTextureSide)
         throw std::runtime_error(name + ": too many distinct tiles for one tileset image");
-    tileset.save(folder / (name + ".png"));
+    tileset.saveInOneColour(folder / (name + ".png"), ink);
 
     long long objects = 0;
     for (const auto& page : pages) objects += static_cast<long long>(page.checkpoints.size());

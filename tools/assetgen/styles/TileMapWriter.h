@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Palette.h"
 #include "common/Picture.h"
 #include "styles/Checkpoints.h"
 
@@ -24,8 +25,9 @@ struct TileGrid {
 };
 
 // Writes `folder`/`name`.tmx and its tileset `folder`/`name`.png; every page
-// must have the same size, a whole number of tiles. Throws on failure.
+// must have the same size, a whole number of tiles, and be drawn in `ink`
+// alone (the tileset is a palette of its opacities). Throws on failure.
 void writeTileMap(const std::filesystem::path& folder, const std::string& name, TileGrid grid,
-                  const std::vector<MapPage>& pages);
+                  const std::vector<MapPage>& pages, Rgb ink);
 
 }  // namespace assetgen
