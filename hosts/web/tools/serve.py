@@ -20,6 +20,7 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
     ".html": "text/html; charset=utf-8",
+    ".txt": "text/plain; charset=utf-8",
     ".png": "image/png",
     ".svg": "image/svg+xml",
 }

@@ -244,6 +244,12 @@ async function main() {
       viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
     });
     const {page, firstFrame} = await play(context, url, errors);
+    // The server sends the build's compressed copies.
+    const module = await page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((entry) => entry.name.endsWith('/bimo.wasm'))
+        .map((entry) => ({sent: entry.encodedBodySize, size: entry.decodedBodySize}))[0]);
+    if (!module || !(module.sent < 0.6 * module.size))
+      fail(`the module came uncompressed: ${JSON.stringify(module)}`);
     const cdp = await context.newCDPSession(page);
     const finger = new Finger(page, cdp);
 
