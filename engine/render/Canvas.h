@@ -102,6 +102,11 @@ public:
     // whole batch. Drawing outside a batch, resizing or writing to image()
     // makes the next batch draw everything again. Off by default.
     void setRetained(bool on);
+    // Takes on the pixels of `other`, a kept canvas, and what its last batch
+    // drew, so that this canvas's next batch draws only where it differs
+    // from that one: a picture that goes on from another's frames (a fade's
+    // out-scene, from the frame on screen). Kept from then on.
+    void continueFrom(const Canvas& other);
 
     // Worth it where one picture is stamped many times at a few rotations (a
     // render target painted with a brush); off by default, since pictures that

@@ -35,6 +35,19 @@ bool coversSurface(const Image& picture, const Image& surface) {
 
 void Canvas::beginBatch() { batching_ = true; }
 
+void Canvas::continueFrom(const Canvas& other) {
+    image_.width = other.image_.width, image_.height = other.image_.height;
+    // Assigned, not rebuilt: a canvas of the same size keeps its memory.
+    image_.pixels.assign(other.image_.pixels.begin(), other.image_.pixels.end());
+    drawnX0_ = other.drawnX0_, drawnY0_ = other.drawnY0_;
+    drawnX1_ = other.drawnX1_, drawnY1_ = other.drawnY1_;
+    retained_ = true;
+    damage_ = other.damage_;
+    if (!other.retained_) damage_.forget();
+    contentId_ = nextContentId();
+    changedFrom_ = 0;
+}
+
 void Canvas::record(BatchOp op) {
     // Textures never change, so holding one keeps what the draw will read.
     if (op.picture.texture) op.holder = const_cast<Texture*>(op.picture.texture);

@@ -1,12 +1,34 @@
 #include "engine/scene/Transition.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Timing.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
 namespace {
+
+// The pictures of fades that ended, kept for the next fade: two full-screen
+// canvases that need not be allocated and written through again.
+std::vector<Canvas>& spareFadePictures() {
+    static std::vector<Canvas> spare;
+    return spare;
+}
+
+// A spare canvas of the frame's size, or else an empty one.
+Canvas takeSparePicture(const Canvas& frame) {
+    std::vector<Canvas>& spare = spareFadePictures();
+    for (auto at = spare.begin(); at != spare.end(); ++at) {
+        if (at->width() == frame.width() && at->height() == frame.height()) {
+            Canvas picture = std::move(*at);
+            spare.erase(at);
+            return picture;
+        }
+    }
+    return Canvas();
+}
 
 template <class T>
 T* createTransition(float duration, Scene* scene) {
@@ -78,6 +100,13 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
     return createTransition<TransitionFade>(duration, scene);
 }
 
+TransitionFade::~TransitionFade() {
+    std::vector<Canvas>& spare = spareFadePictures();
+    for (Canvas* picture : {&outPicture_, &inPicture_}) {
+        if (picture->width() > 0 && spare.size() < 2) spare.push_back(std::move(*picture));
+    }
+}
+
 void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) {
     // Each scene is drawn into a canvas of its own, which keeps its picture
     // from the frame before and draws again only what moved there; the frame
@@ -85,6 +114,12 @@ void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, fl
     const float p = std::max(progress, 0.0f);
     drawKept(inPicture_, getInScene(), canvas, parentToCanvas);
     if (getOutScene()) {
+        // The frame on screen is the out-scene's last one: its first picture
+        // goes on from there and draws only what has moved since.
+        if (outPicture_.width() != canvas.width() || outPicture_.height() != canvas.height()) {
+            outPicture_ = takeSparePicture(canvas);
+            outPicture_.continueFrom(canvas);
+        }
         drawKept(outPicture_, getOutScene(), canvas, parentToCanvas);
         canvas.drawCrossFade(outPicture_, inPicture_, p);
     } else if (p > 0) {
@@ -97,7 +132,11 @@ void TransitionFade::drawKept(Canvas& picture, Scene* scene, const Canvas& frame
                               const Affine& parentToCanvas) {
     if (!scene) return;
     if (picture.width() != frame.width() || picture.height() != frame.height()) {
-        picture.resize(frame.width(), frame.height());
+        picture = takeSparePicture(frame);
+        if (picture.width() != frame.width() || picture.height() != frame.height()) {
+            picture.resize(frame.width(), frame.height());
+        }
+        // Whatever it held, its first batch draws all of it.
         picture.setRetained(true);
     }
     // One batch, as the director draws a frame: what the scene's opaque

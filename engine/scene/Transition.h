@@ -53,10 +53,12 @@ public:
     const char* describe() const override { return "TransitionFade"; }
 
 protected:
+    ~TransitionFade() override;
     void drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) override;
 
 private:
-    // Draws `scene` into `picture`, a kept canvas of the frame's size.
+    // Draws `scene` into `picture`, a kept canvas of the frame's size, taken
+    // (on the first frame) from the ones earlier fades left.
     static void drawKept(Canvas& picture, Scene* scene, const Canvas& frame,
                          const Affine& parentToCanvas);
     Canvas outPicture_, inPicture_;

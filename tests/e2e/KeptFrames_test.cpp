@@ -120,10 +120,13 @@ TEST_P(KeptFrames, EqualFreshDrawingsFromTheMenuThroughAFinishedSheetAndBack) {
     ASSERT_NE(game.find("ScoreView"), nullptr);
     game.frames("score screen: fireworks and rabbit", 60, 12);
     game.press("ScoreView/button/backHome_up.png");
+    // A fade's first pictures go on from the frame on screen.
+    game.frames("fade to the main menu, its first frames", 4, 1);
     game.frames("fade to the main menu", 64, 16);
     game.press("comFiles/aboutUp.png");
     game.frames("reveal of the about page", 64, 16);
     game.press("MainGame/back_up.png");
+    game.frames("fade back from the about page, its first frames", 4, 1);
     game.frames("fade back from the about page", 94, 16);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
