@@ -70,10 +70,15 @@ paper='#f6ecd8'
 convert "$splash" -crop 230x222+240+158 +repage -fuzz 12% -fill "$paper" -opaque "$paper" \
   -background "$paper" -gravity center -extent 440x440 -resize 512x512 "$out/icon-maskable-512.png"
 
-# The worker caches every file the page may ask for.
+# The worker caches every file the page may ask for. The version is a hash
+# of them all but the listing, which names it: the page puts the groups it
+# fetched into that version's cache, so the worker need not fetch them again.
 mapfile -t listed < <(cd "$out" && find . -type f | sed 's|^\./||' | sort)
 files=(./ "${listed[@]}")
-version=$(cd "$out" && cat "${listed[@]}" | sha256sum | cut -c1-16)
+hashed=()
+for file in "${listed[@]}"; do [ "$file" = resources.json ] || hashed+=("$out/$file"); done
+version=$(cat "${hashed[@]}" hosts/web/resource_groups.json | sha256sum | cut -c1-16)
+sed -i "s/^{/{\"version\":\"$version\",/" "$out/resources.json"
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" "$page/sw.js.in" > "$out/sw.js"
 

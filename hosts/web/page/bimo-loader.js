@@ -12,11 +12,27 @@
   var known = null;  // resources.json once it is in
   var listing = fetch('resources.json', {cache: 'no-cache'}).then(function(response) {
     if (!response.ok) throw new Error('resources.json: HTTP ' + response.status);
-    return response.json();
-  }).then(function(list) {
-    known = list;
-    return list;
+    return response.text();
+  }).then(function(text) {
+    known = JSON.parse(text);
+    keep('resources.json', text, 'application/json');
+    return known;
   });
+
+  // What the page fetched goes into the cache of its version too, where the
+  // service worker, installing once every group is in, finds it and does not
+  // fetch it a second time.
+  var keeping = [];  // the puts under way, which the worker must wait for
+  function keep(name, body, type) {
+    if (!('caches' in window) || !window.isSecureContext) return;
+    keeping.push(listing.then(function(list) {
+      return caches.open('bimo-' + list.version);
+    }).then(function(cache) {
+      return cache.put(name, new Response(body, {headers: {'Content-Type': type}}));
+    }).catch(function(e) {
+      console.warn('WEB: ' + name + ' not kept for offline play: ' + e);
+    }));
+  }
   var received = {};  // bytes so far, by group name
   var present = {};   // group name -> true once its files are written
   var arrivals = [];  // called with a group's name when it is present
@@ -33,6 +49,7 @@
         return reader.read().then(function(part) {
           if (part.done) {
             if (at !== bytes.length) throw new Error(group.data + ': cut short at ' + at);
+            keep(group.data, bytes, 'application/octet-stream');
             return bytes;
           }
           if (at + part.value.length > bytes.length) throw new Error(group.data + ': too long');
@@ -115,10 +132,15 @@
         first.then(function(loaded) { tellModule(Module, loaded.list.groups); });
       });
     },
-    // The rest, once the first frame is up; resolves when every group is present.
+    // The rest, once the first frame is up; resolves when every group is
+    // present and in the cache.
     loadTheRest: function(Module) {
       if (!complete) {
-        complete = first.then(function(loaded) { return background(Module, loaded.list); });
+        complete = first.then(function(loaded) {
+          return background(Module, loaded.list);
+        }).then(function() {
+          return Promise.all(keeping);
+        });
       }
       return complete;
     },
