@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "engine/render/PixelMath.h"
+
 namespace bench {
 namespace {
 
 pixman_image_t* wrap(const engine::Image& image) {
     // pixman only reads source images; the cast is for its C interface.
     auto* bits = reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(image.pixels.data()));
-    return pixman_image_create_bits(PIXMAN_a8b8g8r8, image.width, image.height, bits,
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, bits,
                                     image.width * 4);
 }
 
@@ -18,9 +20,52 @@ std::uint16_t channel(float v) {
     return std::uint16_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535));
 }
 
+bool isWhite(const engine::Color4F& tint) {
+    return tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1;
+}
+
+// `image` with every texel tinted as our compositor tints one.
+engine::Image tinted(const engine::Image& image, const engine::Color4F& tint) {
+    const engine::pixel::Tint32 t(engine::pixel::Rgba::fromPremultiplied(tint));
+    engine::Image out = image;
+    for (std::size_t k = 0; k + 4 <= out.pixels.size(); k += 4) {
+        engine::pixel::store32(&out.pixels[k], t.apply(engine::pixel::load32(&out.pixels[k])));
+    }
+    return out;
+}
+
 }  // namespace
 
-void composePixman(engine::Image& surface, const std::vector<DrawOp>& ops) {
+PixmanScene::PixmanScene() = default;
+
+PixmanScene::~PixmanScene() {
+    for (const auto& [key, picture] : pictures_) pixman_image_unref(picture);
+}
+
+PixmanScene::Key PixmanScene::keyOf(const DrawOp& op) {
+    return {op.image, op.tint.r, op.tint.g, op.tint.b, op.tint.a};
+}
+
+void PixmanScene::prepare(const std::vector<DrawOp>& ops) {
+    for (const DrawOp& op : ops) {
+        const Key key = keyOf(op);
+        if (pictures_.count(key)) continue;
+        if (!op.image) {
+            const pixman_color_t colour{channel(op.tint.r), channel(op.tint.g), channel(op.tint.b),
+                                        channel(op.tint.a)};
+            pictures_[key] = pixman_image_create_solid_fill(&colour);
+        } else if (isWhite(op.tint)) {
+            pictures_[key] = wrap(*op.image);
+        } else {
+            copies_.push_back(std::make_unique<engine::Image>(tinted(*op.image, op.tint)));
+            pictures_[key] = wrap(*copies_.back());
+        }
+    }
+}
+
+pixman_image_t* PixmanScene::pictureFor(const DrawOp& op) { return pictures_.at(keyOf(op)); }
+
+void PixmanScene::compose(engine::Image& surface, const std::vector<DrawOp>& ops) {
     pixman_image_t* dst = wrap(surface);
     const int h = surface.height;
     for (const DrawOp& op : ops) {
@@ -32,16 +77,12 @@ void composePixman(engine::Image& surface, const std::vector<DrawOp>& ops) {
         const int x1 = std::min(surface.width, int(std::ceil(bounds.maxX())));
         const int y1 = std::min(h, int(std::ceil(h - bounds.minY())));
         if (x0 >= x1 || y0 >= y1) continue;
-        const pixman_color_t tint{channel(op.tint.r), channel(op.tint.g), channel(op.tint.b),
-                                  channel(op.tint.a)};
+        pixman_image_t* src = pictureFor(op);
         if (!op.image) {
-            pixman_image_t* fill = pixman_image_create_solid_fill(&tint);
-            pixman_image_composite32(PIXMAN_OP_OVER, fill, nullptr, dst, 0, 0, 0, 0, x0, y0,
-                                     x1 - x0, y1 - y0);
-            pixman_image_unref(fill);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, x0, y0, x1 - x0,
+                                     y1 - y0);
             continue;
         }
-        pixman_image_t* src = wrap(*op.image);
         // Surface pixel space (y down) -> canvas -> local -> texels.
         const engine::Affine toSurface{1, 0, 0, -1, 0, float(h)};
         const engine::Affine local = (toSurface * op.toCanvas).inverse();
@@ -52,6 +93,8 @@ void composePixman(engine::Image& surface, const std::vector<DrawOp>& ops) {
                            toTexels.ty == std::round(toTexels.ty);
         int sx = x0, sy = y0;
         if (whole) {
+            pixman_image_set_transform(src, nullptr);
+            pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
             sx = x0 + int(toTexels.tx), sy = y0 + int(toTexels.ty);
         } else {
             pixman_f_transform_t f{};
@@ -63,13 +106,8 @@ void composePixman(engine::Image& surface, const std::vector<DrawOp>& ops) {
             pixman_image_set_transform(src, &t);
             pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         }
-        const bool white = op.tint.r == 1 && op.tint.g == 1 && op.tint.b == 1 && op.tint.a == 1;
-        pixman_image_t* mask = white ? nullptr : pixman_image_create_solid_fill(&tint);
-        if (mask) pixman_image_set_component_alpha(mask, true);
-        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, sx, sy, 0, 0, x0, y0, x1 - x0,
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, sx, sy, 0, 0, x0, y0, x1 - x0,
                                  y1 - y0);
-        if (mask) pixman_image_unref(mask);
-        pixman_image_unref(src);
     }
     pixman_image_unref(dst);
 }

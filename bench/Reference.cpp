@@ -1,5 +1,7 @@
 #include "bench/Reference.h"
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "bench/PixmanCompositor.h"
@@ -10,54 +12,111 @@ namespace {
 
 constexpr int kFrames = 400;
 constexpr int kStampBursts = 80;
+constexpr int kStampsPerBurst = 1000;
+// The most a channel may differ and still be rounding. pixman weighs
+// bilinear taps in 7 bits where we use 8 and tints texels before filtering
+// rather than after; our brush stamps are resampled once and then shifted,
+// which over a thousand overlapping stamps comes to up to 15 from sampling
+// each directly, as pixman does.
+constexpr int kFrameTolerance = 2;
+constexpr int kStampTolerance = 16;
 
-std::vector<double> frames(const WritingScene& scene, bool pixman, bool overlay) {
-    engine::Canvas canvas(kWidth, kHeight);
-    int index = 0;
-    return timeRepeatedly(kFrames, [&] {
-        const auto ops = scene.frame(index++, overlay);
-        if (pixman) {
-            composePixman(canvas.image(), ops);
-        } else {
-            composeOurs(canvas, ops);
-        }
-    });
-}
+// The operations of one row: the n-th of its repetitions.
+using Work = std::function<std::vector<DrawOp>(int n)>;
 
-std::vector<double> stamps(const WritingScene& scene, bool pixman) {
-    // The ink canvas of a writing screen is a render target.
-    engine::Canvas canvas(kWidth, kHeight);
-    canvas.setStampCaching(true);
-    std::vector<double> samples;
-    for (unsigned seed = 1; seed <= kStampBursts; ++seed) {
-        const auto ops = scene.stamps(1000, seed);
-        const Clock::time_point start = Clock::now();
-        if (pixman) {
-            composePixman(canvas.image(), ops);
-        } else {
-            composeOurs(canvas, ops);
-        }
-        samples.push_back(millisecondsSince(start));
+struct Difference {
+    int most = 0;     // the largest difference of a channel
+    long pixels = 0;  // pixels with any difference
+};
+
+Difference compare(const engine::Image& a, const engine::Image& b) {
+    Difference d;
+    for (std::size_t k = 0; k < a.pixels.size(); k += 4) {
+        int most = 0;
+        for (std::size_t c = 0; c < 4; ++c)
+            most = std::max(most, std::abs(a.pixels[k + c] - b.pixels[k + c]));
+        d.most = std::max(d.most, most);
+        d.pixels += most > 0;
     }
-    return samples;
+    return d;
 }
 
-void pair(std::vector<Row>& rows, const std::string& what, const std::vector<double>& ours,
-          const std::vector<double>& theirs) {
-    Row row = timedRow("pixman", what, "1136x640", ours, kReferenceRatioTarget);
-    row.reference = median(theirs);
-    row.targetOnRatio = true;
-    rows.push_back(row);
-}
+class Pair {
+public:
+    Pair(std::vector<Row>& rows, bool stampCaching) : rows_(rows), stampCaching_(stampCaching) {}
+
+    // Times `repeats` compositions of `work` both ways onto one surface (as
+    // brush stamps pile up in a render target), and adds the row; the
+    // pictures compared are the first composition on a clear surface.
+    void row(const std::string& what, const Work& work, int repeats, double target, int tolerance) {
+        PixmanScene pixman;
+        for (int n = 0; n < repeats; ++n) pixman.prepare(work(n));
+        const std::vector<double> ours = time(work, repeats, nullptr);
+        const std::vector<double> theirs = time(work, repeats, &pixman);
+
+        // The same pictures once more, to compare.
+        engine::Canvas a = surface(), b = surface();
+        composeOurs(a, work(0));
+        pixman.compose(b.image(), work(0));
+        const Difference d = compare(a.image(), b.image());
+
+        Row row = timedRow("pixman", what, "1136x640", ours, target);
+        row.reference = median(theirs);
+        row.targetOnRatio = true;
+        row.note = "pixman's picture differs by at most " + std::to_string(d.most) + " in " +
+                   std::to_string(d.pixels) + " pixels";
+        if (d.most > tolerance) row.notMeasured = "not the same picture: " + row.note;
+        rows_.push_back(row);
+    }
+
+private:
+    engine::Canvas surface() const {
+        engine::Canvas canvas(kWidth, kHeight);
+        canvas.setStampCaching(stampCaching_);
+        return canvas;
+    }
+
+    std::vector<double> time(const Work& work, int repeats, PixmanScene* pixman) {
+        engine::Canvas canvas = surface();
+        std::vector<double> samples;
+        for (int n = 0; n < repeats; ++n) {
+            const std::vector<DrawOp> ops = work(n);
+            const Clock::time_point start = Clock::now();
+            if (pixman) {
+                pixman->compose(canvas.image(), ops);
+            } else {
+                composeOurs(canvas, ops);
+            }
+            samples.push_back(millisecondsSince(start));
+        }
+        return samples;
+    }
+
+    std::vector<Row>& rows_;
+    bool stampCaching_;
+};
 
 }  // namespace
 
 void benchReference(std::vector<Row>& rows) {
     const WritingScene scene;
-    pair(rows, "writing-screen frame", frames(scene, false, false), frames(scene, true, false));
-    pair(rows, "writing-screen frame under the overlay", frames(scene, false, true),
-         frames(scene, true, true));
-    pair(rows, "1000 brush stamps", stamps(scene, false), stamps(scene, true));
+    Pair frames(rows, false);
+    frames.row(
+        "writing-screen frame", [&](int n) { return scene.frame(n, false); }, kFrames,
+        kReferenceRatioTarget, kFrameTolerance);
+    frames.row(
+        "writing-screen frame under the overlay", [&](int n) { return scene.frame(n, true); },
+        kFrames, kReferenceRatioTarget, kFrameTolerance);
+    // The ink canvas of a writing screen is a render target.
+    Pair stamps(rows, true);
+    stamps.row(
+        "1000 brush stamps", [&](int n) { return scene.stamps(kStampsPerBurst, unsigned(n) + 1); },
+        kStampBursts, kReferenceRatioTarget, kStampTolerance);
+    for (const WritingScene::Layer& layer : scene.layers()) {
+        frames.row(
+            "layer alone: " + layer.what, [&](int) { return layer.ops; }, kFrames,
+            kLayerRatioTarget, kFrameTolerance);
+    }
 }
 
 }  // namespace bench

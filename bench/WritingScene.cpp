@@ -198,6 +198,19 @@ std::vector<DrawOp> WritingScene::stamps(int count, unsigned seed) const {
     return ops;
 }
 
+std::vector<WritingScene::Layer> WritingScene::layers() const {
+    // Frame 1 scrolls the tiles by half a unit: they are filtered.
+    const std::vector<DrawOp> f = frame(1, false);
+    DrawOp thumbnail = f[5];
+    // The ink shrunk to a quarter as a finished page flies to the panel.
+    thumbnail.toCanvas = Affine::translation(60, 240) * Affine::scaling(0.25f, 0.25f) *
+                         Affine::translation(thumbnail.toCanvas.tx, thumbnail.toCanvas.ty);
+    return {{"background tiles at half a unit (bilinear)", {f[0], f[1]}},
+            {"canvas layer (the ink, whole units)", {f[5]}},
+            {"model character, grey tint", {f[4]}},
+            {"the ink as a thumbnail, a quarter of its size", {thumbnail}}};
+}
+
 void composeOurs(engine::Canvas& canvas, const std::vector<DrawOp>& ops) {
     canvas.beginBatch();
     for (const DrawOp& op : ops) {

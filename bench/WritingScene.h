@@ -3,6 +3,7 @@
 // stamps, as lists of compositor operations that both our compositor and
 // pixman carry out. Pictures are synthesised, so the benchmark needs no
 // resource tree.
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -34,6 +35,13 @@ public:
     // `count` brush stamps: 64 x 64 soft brush, scale 0.6, random whole-degree
     // rotation, black at opacity 80, one unit apart along a stroke on the mat.
     std::vector<DrawOp> stamps(int count, unsigned seed) const;
+
+    // Each kind of layer of the frame alone.
+    struct Layer {
+        std::string what;
+        std::vector<DrawOp> ops;
+    };
+    std::vector<Layer> layers() const;
 
 private:
     engine::RefPtr<engine::Texture> tile1_, tile2_, page_, mat_, model_, button_, label_, brush_;
