@@ -137,11 +137,23 @@ async function play(context, url, errors, {profile = 'android', size = viewport,
   return {page, firstFrame};
 }
 
-// The puzzle's files come last. A tap on its button before they are in
-// waits, under a ring beside the finger, with the main menu still
-// up; once they arrive the tap goes through, the puzzle opens and shows its
-// character, from the files written last.
-async function heldTap(browser, url, errors) {
+// Taps on buttons whose screens' files have not arrived: the last tap of
+// `taps` waits, under a ring beside the finger, with its screen still up;
+// once `group` is in the tap goes through and the screen it opens shows
+// `opened`, from the files written last. The taps before it go through at
+// once. (The groups load one after another, so every group before the one
+// held back has arrived first.)
+const heldTaps = [
+  // The puzzle, whose files come last, from its button on the main menu.
+  {group: 'puzzle', before: 'calligraphy', taps: ['comFiles/jianghuUp.png'],
+   opened: /"PinziGame\/\w+Png\/bi\d+_W\.png"/},
+  // A calligraphy style, from the chapter menu over the main menu and its
+  // dimming: the chapter menu opens at once, the style's button waits.
+  {group: 'calligraphy', before: 'lessons', taps: ['comFiles/xieziUp.png', 'comFiles/yzqUp.png'],
+   opened: /"maobiWord\/yan20\.tmx"/},
+];
+
+async function heldTap(browser, url, errors, {group, before, taps, opened}) {
   const context = await browser.newContext({
     viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, serviceWorkers: 'block',
   });
@@ -149,7 +161,7 @@ async function heldTap(browser, url, errors) {
   const gate = new Promise((open) => {
     letThrough = open;
   });
-  await context.route('**/res-puzzle.data', async (route) => {
+  await context.route(`**/res-${group}.data`, async (route) => {
     await gate;
     await route.continue();
   });
@@ -160,35 +172,38 @@ async function heldTap(browser, url, errors) {
   });
   const finger = new Finger(page, await context.newCDPSession(page));
   const groups = () => page.evaluate(() => window.bimoDebug.groups());
-  await until('every group before the puzzle', async () =>
-    (await groups()).includes('calligraphy'), 20);
-  if ((await groups()).includes('puzzle')) fail('the puzzle group came through the gate');
-  const button = await finger.toPage(await pictureShown(page, 'comFiles/jianghuUp.png'));
-  await finger.tap('comFiles/jianghuUp.png');
-  await until('the tap held', () => page.evaluate(() => window.bimoDebug.holding()), 2);
+  const holding = () => page.evaluate(() => window.bimoDebug.holding());
+  const shown = async () => JSON.stringify(await page.evaluate(() => window.bimoDebug.dump()));
+  await until(`every group before ${group}`, async () => (await groups()).includes(before), 20);
+  if ((await groups()).includes(group)) fail(`the ${group} group came through the gate`);
+  for (const picture of taps.slice(0, -1)) {
+    await finger.tap(picture);
+    if (await holding()) fail(`the tap on ${picture} was held`);
+  }
+  const last = taps[taps.length - 1];
+  const button = await finger.toPage(await until(last, () => pictureShown(page, last)));
+  await finger.tap(last);
+  await until(`the tap on ${last} held`, holding, 2);
   const ring = () => page.evaluate(() => {
-    const shown = document.getElementById('ring');
-    if (!shown || getComputedStyle(shown).display === 'none') return null;
-    const box = shown.getBoundingClientRect();
+    const shownRing = document.getElementById('ring');
+    if (!shownRing || getComputedStyle(shownRing).display === 'none') return null;
+    const box = shownRing.getBoundingClientRect();
     return {x: box.x + box.width / 2, y: box.y + box.height / 2};
   });
   const centre = await ring();
-  if (!centre) fail('no ring while the tap waits');
+  if (!centre) fail(`no ring while the tap on ${last} waits`);
   if (Math.hypot(centre.x - button.x, centre.y - button.y) > 80)
     fail(`the ring at ${centre.x},${centre.y}, the finger at ${button.x},${button.y}`);
   await sleep(500);
-  if (await pictureShown(page, 'PinziGame/nanduUp.png')) fail('the puzzle opened before its files');
-  if (!(await pictureShown(page, 'comFiles/jianghuUp.png'))) fail('the main menu went away');
+  if (opened.test(await shown())) fail(`${last} opened its screen before its files`);
+  if (!(await pictureShown(page, last))) fail(`the screen of ${last} went away`);
 
   letThrough();
-  await until('the puzzle once its files are in', () =>
-    pictureShown(page, 'PinziGame/nanduUp.png'), 20);
-  if (await page.evaluate(() => window.bimoDebug.holding())) fail('still holding in the puzzle');
+  await until(`the screen of ${last} once its files are in`, async () =>
+    opened.test(await shown()), 20);
+  if (await holding()) fail(`still holding after ${group} arrived`);
   if (await ring()) fail('the ring stayed up');
-  await until('a picture of the puzzle\'s characters', async () =>
-    /"PinziGame\/\w+Png\/bi\d+_W\.png"/.test(
-        JSON.stringify(await page.evaluate(() => window.bimoDebug.dump()))), 5);
-  if (missing.length) fail(`the puzzle opened without its files:\n  ${missing.join('\n  ')}`);
+  if (missing.length) fail(`${last} opened its screen without its files:\n  ${missing.join('\n  ')}`);
   await context.close();
 }
 
@@ -333,7 +348,7 @@ async function main() {
     await iphoneContext.close();
 
     await brokenAtlas(context, url);
-    await heldTap(browser, url, errors);
+    for (const held of heldTaps) await heldTap(browser, url, errors, held);
 
     // Offline: once the worker is active it holds every file (it installs
     // only when all of them are cached), and the page starts with the server
