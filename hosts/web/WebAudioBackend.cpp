@@ -1,5 +1,8 @@
 #include "hosts/web/WebAudioBackend.h"
 
+#include <vector>
+
+#include "engine/audio/MixLevels.h"
 #include "engine/io/FileUtils.h"
 
 // The page glue; paths are full paths in the page's file system.
@@ -18,9 +21,22 @@ void bimo_audio_stop_all_effects();
 void bimo_audio_pause_all_effects();
 void bimo_audio_resume_all_effects();
 void bimo_audio_set_effects_volume(double volume);
+void bimo_audio_set_mix_curve(const float* curve, int count, double range);
 }
 
 namespace engine::web {
+
+WebAudioBackend::WebAudioBackend() {
+    // Sums of up to kRange full scales (a pile of effects over the music)
+    // pass the last stage as the other backends' do; the glue copies it.
+    constexpr int kPoints = 4097;
+    constexpr float kRange = 4;
+    std::vector<float> curve(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        curve[static_cast<std::size_t>(i)] =
+            finishMixSample(kRange * (2.0f * static_cast<float>(i) / (kPoints - 1) - 1));
+    bimo_audio_set_mix_curve(curve.data(), kPoints, kRange);
+}
 
 std::string WebAudioBackend::located(const std::string& path, std::string& reason) {
     const std::string full = FileUtils::instance().fullPath(path);

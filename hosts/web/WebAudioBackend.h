@@ -3,6 +3,10 @@
 // web_library.js). Files come from the page's resource package and are
 // decoded by the browser (decodeAudioData), so MP3 and WAV both play.
 //
+// The browser honours the LAME tag of a generated MP3, so a looping track
+// joins itself without the encoder's silence; the mix ends in the stage of
+// MixLevels.h, a wave shaper after the music and effects gains.
+//
 // Browsers keep audio silent until the first touch; the glue creates its
 // audio context then. Music asked for before that starts on that touch;
 // effects asked for before that are dropped, as nobody could hear them.
@@ -15,6 +19,7 @@ namespace engine::web {
 
 class WebAudioBackend : public AudioBackend {
 public:
+    WebAudioBackend();
     bool preloadMusic(const std::string& path, std::string& reason) override;
     bool playMusic(const std::string& path, bool loop, std::string& reason) override;
     void stopMusic() override;

@@ -86,6 +86,11 @@ var BimoWebLibrary = {
     effectsVolume: 1,
     effects: {},
     nextEffect: 1,
+    // The mix's last stage (MixLevels.h) as a wave-shaper curve over sums
+    // of -mixRange..mixRange full scales, handed over by WebAudioBackend.
+    mixCurve: null,
+    mixRange: 1,
+    mixInput: null,
 
     // Browsers let sound start only from a user gesture: the context is
     // made on the first one, and music the game already asked for starts.
@@ -95,12 +100,23 @@ var BimoWebLibrary = {
       if (!AudioContextClass) return;
       if (!a.context) {
         a.context = new AudioContextClass();
+        // A wave shaper reads its input in -1..1 only: the sum is scaled
+        // into that range on the way in and the curve scales it back.
+        a.mixInput = a.context.destination;
+        if (a.mixCurve) {
+          var shaper = a.context.createWaveShaper();
+          shaper.curve = a.mixCurve;
+          shaper.connect(a.context.destination);
+          a.mixInput = a.context.createGain();
+          a.mixInput.gain.value = 1 / a.mixRange;
+          a.mixInput.connect(shaper);
+        }
         a.musicGain = a.context.createGain();
         a.musicGain.gain.value = a.musicVolume;
-        a.musicGain.connect(a.context.destination);
+        a.musicGain.connect(a.mixInput);
         a.effectsGain = a.context.createGain();
         a.effectsGain.gain.value = a.effectsVolume;
-        a.effectsGain.connect(a.context.destination);
+        a.effectsGain.connect(a.mixInput);
         if (a.music) a.prepare(a.music);
       }
       if (a.context.state !== 'running' && a.context.state !== 'closed') a.context.resume();
@@ -303,6 +319,12 @@ var BimoWebLibrary = {
     if (BimoAudio.effectsGain) BimoAudio.effectsGain.gain.value = volume;
   },
 
+  bimo_audio_set_mix_curve__deps: ['$BimoAudio'],
+  bimo_audio_set_mix_curve: function(curve, count, range) {
+    BimoAudio.mixCurve = HEAPF32.slice(curve >> 2, (curve >> 2) + count);
+    BimoAudio.mixRange = range;
+  },
+
   bimo_audio_install_unlock__deps: ['$BimoAudio'],
   bimo_audio_install_unlock: function() {
     BimoAudio.installUnlock();
@@ -313,6 +335,8 @@ var BimoWebLibrary = {
         context: a.context ? a.context.state : 'none',
         music: a.music ? a.music.path : '',
         decoded: !!(a.music && a.music.buffer),
+        seconds: a.music && a.music.buffer ? a.music.buffer.duration : 0,
+        limited: !!a.mixInput && a.mixInput !== a.context.destination,
         playing: BimoAudio.playing(a.music),
       };
     };

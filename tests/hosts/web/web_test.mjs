@@ -281,6 +281,15 @@ async function main() {
       const state = await audio();
       return state.decoded && state.playing;
     }, 10);
+    // The browser's decoder honours the LAME tag: the loop is its bars, no
+    // encoder silence at either end; and the mix ends in the limiter.
+    const writingMusic = JSON.parse(readFileSync(join(repo, 'content/music.json'), 'utf8'))
+        .tracks.find((t) => t.file === 'Music/dabeizhou.mp3');
+    const loopSeconds = writingMusic.bars * writingMusic.beatsPerBar * 60 / writingMusic.bpm;
+    const heard = await audio();
+    if (Math.abs(heard.seconds - loopSeconds) > 0.001)
+      fail(`the writing music decodes to ${heard.seconds} s, its loop is ${loopSeconds} s`);
+    if (!heard.limited) fail('the page mixes without the limiter');
     await background(page, true);
     if ((await audio()).playing) fail('music plays on in the background');
     await background(page, false);
