@@ -81,8 +81,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
-    // Opens the backend, lets `play` start sounds, runs the device for a
-    // moment and returns what it was handed (interleaved stereo floats),
+    // Opens the backend, lets `play` start sounds, runs the device until it
+    // has written enough and returns what it was handed (interleaved stereo floats),
     // from the first sound on and at most `seconds` of it.
     template <typename Play>
     std::vector<float> deviceOutput(Play play, double seconds) {
@@ -91,7 +91,12 @@ protected:
         EXPECT_NE(backend, nullptr) << error;
         if (!backend) return {};
         play(*backend);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Enough for the lead-in of silence before the first sound, too.
+        const auto wanted = static_cast<std::uintmax_t>((seconds + 1) * kRate * 2 * sizeof(float));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (!fs::exists(output_) || fs::file_size(output_) < wanted))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         backend.reset();
         std::ifstream in(output_, std::ios::binary);
         std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
