@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define BIMO_MAP_FONTS 1
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 
@@ -19,23 +27,28 @@ struct Font::Info {
 
 namespace {
 
+// Read in one piece into a buffer of the file's size (the Chinese font is
+// 17 MB: a buffer grown as it is read moves twice that).
 bool readSystemFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = "cannot open " + path;
         return false;
     }
-    out.clear();
-    std::uint8_t buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (out.size() + got > FileUtils::kMaxFileBytes) {
-            std::fclose(file);
-            error = path + " is too large";
-            return false;
-        }
-        out.insert(out.end(), buffer, buffer + got);
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        error = "cannot read " + path;
+        return false;
     }
+    if (static_cast<unsigned long>(size) > FileUtils::kMaxFileBytes) {
+        std::fclose(file);
+        error = path + " is too large";
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    out.resize(std::fread(out.data(), 1, out.size(), file));
     std::fclose(file);
     return true;
 }
@@ -45,17 +58,52 @@ bool readSystemFile(const std::string& path, std::vector<std::uint8_t>& out, std
 std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, std::string& error) {
     std::unique_ptr<Font> font(new Font());
     font->bytes_ = std::move(bytes);
-    font->info_ = std::make_unique<Info>();
-    const int offset =
-        font->bytes_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(font->bytes_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->bytes_.data(), offset)) {
-        error = "not a TrueType font";
-        return nullptr;
-    }
+    font->data_ = font->bytes_.data(), font->size_ = font->bytes_.size();
+    if (!font->open(error)) return nullptr;
     return font;
 }
 
-Font::~Font() = default;
+std::unique_ptr<Font> Font::fromFile(const std::string& path, std::string& error) {
+#ifdef BIMO_MAP_FONTS
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file >= 0 && fstat(file, &status) == 0 && status.st_size > 0 &&
+        static_cast<std::size_t>(status.st_size) <= FileUtils::kMaxFileBytes) {
+        void* mapped = mmap(nullptr, std::size_t(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+        ::close(file);
+        if (mapped != MAP_FAILED) {
+            std::unique_ptr<Font> font(new Font());
+            font->mapping_ = mapped;
+            font->data_ = static_cast<const std::uint8_t*>(mapped);
+            font->size_ = std::size_t(status.st_size);
+            if (!font->open(error)) return nullptr;
+            return font;
+        }
+    } else if (file >= 0) {
+        ::close(file);
+    }
+#endif
+    std::vector<std::uint8_t> bytes;
+    if (!readSystemFile(path, bytes, error)) return nullptr;
+    return fromBytes(std::move(bytes), error);
+}
+
+bool Font::open(std::string& error) {
+    info_ = std::make_unique<Info>();
+    const int offset = size_ < 12 ? -1 : stbtt_GetFontOffsetForIndex(data_, 0);
+    if (offset < 0 || !stbtt_InitFont(&info_->font, data_, offset)) {
+        error = "not a TrueType font";
+        return false;
+    }
+    return true;
+}
+
+Font::~Font() {
+    if (!mapping_) return;
+#ifdef BIMO_MAP_FONTS
+    munmap(mapping_, size_);
+#endif
+}
 
 float Font::scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info_->font, size); }
 
@@ -152,8 +200,7 @@ const Font* FontRegistry::load(const std::string& name) {
         font = Font::fromBytes(std::move(bytes), error);
     } else if (const auto path = systemPaths_.find(name);
                path != systemPaths_.end() && !path->second.empty()) {
-        if (readSystemFile(path->second, bytes, error))
-            font = Font::fromBytes(std::move(bytes), error);
+        font = Font::fromFile(path->second, error);
     } else {
         error = "no font file";
     }

@@ -26,6 +26,10 @@ class Font {
 public:
     // The first face of a .ttf or .ttc file; null with `error` when the bytes are no font.
     static std::unique_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string& error);
+    // The same for a file of the system's fonts, mapped into memory where it
+    // can be rather than read: of the 17 MB Chinese font, only the tables
+    // and glyphs a label uses are ever paged in.
+    static std::unique_ptr<Font> fromFile(const std::string& path, std::string& error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -42,8 +46,14 @@ public:
 private:
     Font() = default;
     float scale(float size) const;
+    // Reads the face at data_; false with `error` when it is no font.
+    bool open(std::string& error);
 
     std::vector<std::uint8_t> bytes_;
+    // The font's bytes: bytes_, or a mapped file of size_ bytes.
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    void* mapping_ = nullptr;
     struct Info;
     std::unique_ptr<Info> info_;
 };
