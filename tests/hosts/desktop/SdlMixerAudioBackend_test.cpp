@@ -25,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "hosts/desktop/DesktopAudio.h"
+#include "tests/hosts/desktop/PcmWav.h"
 
 namespace {
 
@@ -35,27 +36,8 @@ using engine::SdlMixerAudioBackend;
 // it plays, only how long.
 std::vector<std::uint8_t> wav(double seconds) {
     constexpr std::uint32_t kRate = 22050;
-    const auto dataBytes = static_cast<std::uint32_t>(seconds * kRate) * 2;
-    std::vector<std::uint8_t> out;
-    auto put = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    auto tag = [&](const char* name) { out.insert(out.end(), name, name + 4); };
-    tag("RIFF");
-    put(36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(1, 2);  // mono
-    put(kRate, 4);
-    put(kRate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(dataBytes, 4);
-    out.resize(out.size() + dataBytes, 0);
-    return out;
+    return pcm_wav::wavFile(kRate, 1,
+                            std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate)));
 }
 
 // Polls `condition` for up to five seconds of real playback.

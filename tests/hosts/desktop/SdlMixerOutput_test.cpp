@@ -21,6 +21,7 @@
 #include "engine/audio/MixLevels.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/io/FileUtils.h"
+#include "tests/hosts/desktop/PcmWav.h"
 
 namespace {
 
@@ -31,32 +32,13 @@ constexpr int kRate = 44100;
 
 // 16-bit PCM of a sine, `seconds` long, on `channels` channels.
 std::vector<std::uint8_t> sineWav(double hertz, double seconds, double amplitude, int channels) {
-    const auto frames = static_cast<std::uint32_t>(seconds * kRate);
-    const std::uint32_t dataBytes = frames * 2 * static_cast<std::uint32_t>(channels);
-    std::vector<std::uint8_t> out;
-    auto put = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    auto tag = [&](const char* name) { out.insert(out.end(), name, name + 4); };
-    tag("RIFF");
-    put(36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(static_cast<std::uint32_t>(channels), 2);
-    put(kRate, 4);
-    put(kRate * 2 * static_cast<std::uint32_t>(channels), 4);
-    put(2 * static_cast<std::uint32_t>(channels), 2);
-    put(16, 2);
-    tag("data");
-    put(dataBytes, 4);
-    for (std::uint32_t f = 0; f < frames; ++f) {
+    std::vector<std::int16_t> samples;
+    for (int f = 0; f < static_cast<int>(seconds * kRate); ++f) {
         const double s = amplitude * std::sin(2 * std::numbers::pi * hertz * f / kRate);
-        for (int c = 0; c < channels; ++c)
-            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767))), 2);
+        samples.insert(samples.end(), static_cast<std::size_t>(channels),
+                       static_cast<std::int16_t>(std::lround(s * 32767)));
     }
-    return out;
+    return pcm_wav::wavFile(kRate, static_cast<std::uint32_t>(channels), samples);
 }
 
 class MixerOutput : public ::testing::Test {
