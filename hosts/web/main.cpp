@@ -134,6 +134,17 @@ void logToConsole(log::Level level, std::string_view subsystem, std::string_view
     emscripten_log(flags, "%s", line.c_str());
 }
 
+// The lines of `text`, empty ones left out.
+std::vector<std::string> lines(std::string_view text) {
+    std::vector<std::string> found;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end > 0) found.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return found;
+}
+
 }  // namespace
 }  // namespace engine::web
 
@@ -191,14 +202,14 @@ EMSCRIPTEN_KEEPALIVE const char* bimoWebTakeFrameSamples() {
 // The buttons whose screens need files the page has not loaded yet, one
 // picture a line (page/bimo-loader.js, each time a group arrives).
 EMSCRIPTEN_KEEPALIVE void bimoWebSetWaitingButtons(const char* pictures) {
-    std::vector<std::string> lines;
-    std::string_view rest = pictures;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (end > 0) lines.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    gHost->input.setWaitingButtons(std::move(lines));
+    gHost->input.setWaitingButtons(engine::web::lines(pictures));
+}
+
+// The profile main will play in with these program arguments (one a line):
+// the page fetches that profile's first files before it runs main.
+EMSCRIPTEN_KEEPALIVE int bimoWebChooseProfile(const char* arguments) {
+    using namespace engine::web;
+    return static_cast<int>(chooseProfile(parseProfileClues(lines(arguments))));
 }
 
 // 1 while a tap waits for its screen's files.

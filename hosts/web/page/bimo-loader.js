@@ -1,6 +1,7 @@
 // The game's files, in the groups hosts/web/tools/pack_resources.py packs
-// (listed in resources.json): the first arrives before the game starts, the
-// others one after another once its first frame is up. A group's files go
+// (listed in resources.json): the first, and then the one of the device
+// profile (as the module chooses it), arrive before the game's main runs;
+// the others one after another once its first frame is up. A group's files go
 // into the module's file system, where the engine reads them as from a disk;
 // the module learns which buttons still open screens whose files are on
 // their way, and holds a tap on one until they are there.
@@ -74,11 +75,16 @@
     arrivals.forEach(function(arrived) { arrived(group.name); });
   }
 
+  // The groups every profile loads, in order.
+  function shared(groups) {
+    return groups.filter(function(group) { return !group.profile; });
+  }
+
   // The buttons whose screens need a group not yet present, one a line.
   function waitingButtons(groups) {
     var waiting = [];
     var missing = false;
-    groups.forEach(function(group) {
+    shared(groups).forEach(function(group) {
       missing = missing || !present[group.name];
       if (missing) waiting = waiting.concat(group.buttons);
     });
@@ -93,15 +99,29 @@
     return download(list.groups[0]).then(function(bytes) { return {list: list, bytes: bytes}; });
   });
 
+  // What the first screen of the module's profile needs besides the first
+  // group, then main.
+  function startProfile(Module, list) {
+    var clues = Module.arguments.join('\n');
+    var profile = ['android', 'iphone', 'ipad'][
+        Module.ccall('bimoWebChooseProfile', 'number', ['string'], [clues])];
+    var group = list.groups.filter(function(g) { return g.profile === profile; })[0];
+    return download(group).then(function(bytes) {
+      write(Module, list.root, group, bytes);
+      Module.callMain(Module.arguments);
+      tellModule(Module, list.groups);
+    });
+  }
+
   function background(Module, list) {
-    var groups = list.groups;
+    var groups = shared(list.groups);
     var index = 1;
     function next() {
       if (index === groups.length) return Promise.resolve();
       var group = groups[index];
       return download(group).then(function(bytes) {
         write(Module, list.root, group, bytes);
-        tellModule(Module, groups);
+        tellModule(Module, list.groups);
         ++index;
         return next();
       }, function(error) {
@@ -126,10 +146,15 @@
           Module.onAbort(error.message);
         });
       });
-      // Until then the module's main has run: it holds every tap on a
-      // button of a later group.
+      // Main waits for the profile's group; from its start the module holds
+      // every tap on a button of a later group.
+      Module.noInitialRun = true;
       Module.postRun = (Module.postRun || []).concat(function() {
-        first.then(function(loaded) { tellModule(Module, loaded.list.groups); });
+        first.then(function(loaded) {
+          return startProfile(Module, loaded.list);
+        }).catch(function(error) {
+          Module.onAbort(error.message);
+        });
       });
     },
     // The rest, once the first frame is up; resolves when every group is
@@ -150,10 +175,11 @@
     // screen `button` (a picture) opens.
     progress: function(button) {
       if (!known) return 0;
+      var groups = shared(known.groups);
       var total = 0;
       var got = 0;
-      for (var i = 0; i < known.groups.length; ++i) {
-        var group = known.groups[i];
+      for (var i = 0; i < groups.length; ++i) {
+        var group = groups[i];
         total += group.bytes;
         got += present[group.name] ? group.bytes : (received[group.name] || 0);
         if (group.buttons.indexOf(button) >= 0) break;

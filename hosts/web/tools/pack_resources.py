@@ -3,9 +3,10 @@
 
 Each group becomes one file, res-<name>.data, its files one after another;
 resources.json lists the groups in their loading order with each file's
-place in its group's data, the group's size and the buttons that open its
-screens. The page (page/bimo-loader.js) fetches the groups and writes their
-files into the module's file system under /res.
+place in its group's data, the group's size, its profile if it is one
+profile's, and the buttons that open its screens. The page
+(page/bimo-loader.js) fetches the groups and writes their files into the
+module's file system under /res.
 
 Usage: pack_resources.py <groups.json> <resource tree> <fonts folder> <out folder>
   The fonts folder's files go to fonts/ in the tree.
@@ -30,12 +31,17 @@ def tree_files(root, prefix=""):
     return found
 
 
-def group_of(name, groups):
-    for group in groups:
-        for entry in group["files"]:
-            if name == entry or (entry.endswith("/") and name.startswith(entry)):
-                return group["name"]
-    return None
+def names(group, name):
+    return any(name == entry or (entry.endswith("/") and name.startswith(entry))
+               for entry in group["files"])
+
+
+def groups_of(name, groups):
+    """Every profile group naming the file, else the first other group that does."""
+    profiles = [g["name"] for g in groups if "profile" in g and names(g, name)]
+    if profiles:
+        return profiles
+    return [g["name"] for g in groups if "profile" not in g and names(g, name)][:1]
 
 
 def main():
@@ -48,8 +54,11 @@ def main():
     members = {group["name"]: [] for group in groups}
     homeless = []
     for name, path in files:
-        group = group_of(name, groups)
-        (members[group] if group else homeless).append((name, path))
+        found = groups_of(name, groups)
+        for group in found:
+            members[group].append((name, path))
+        if not found:
+            homeless.append((name, path))
     if homeless:
         sys.exit("pack_resources: in no group of %s: %s" %
                  (table, ", ".join(name for name, _ in homeless)))
@@ -67,8 +76,11 @@ def main():
                 packed.write(content)
                 entries.append([name, offset, len(content)])
                 offset += len(content)
-        listing.append({"name": group["name"], "data": data, "bytes": offset,
-                        "buttons": group["buttons"], "files": entries})
+        entry = {"name": group["name"], "data": data, "bytes": offset,
+                 "buttons": group["buttons"], "files": entries}
+        if "profile" in group:
+            entry["profile"] = group["profile"]
+        listing.append(entry)
         print("pack: %-12s %5d files %10d bytes" % (group["name"], len(entries), offset))
     with open(os.path.join(out, "resources.json"), "w", encoding="utf-8") as f:
         json.dump({"root": "/res", "groups": listing}, f, separators=(",", ":"))

@@ -130,6 +130,10 @@ async function play(context, url, errors, {profile = 'android', size = viewport,
   await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 30);
   const firstFrame = await page.evaluate(() => window.bimoDebug.firstFrameMilliseconds);
   if ((await page.evaluate(() => window.bimoDebug.profile())) !== expected) fail(`not ${expected}`);
+  // Before main, only the first screen's files of this profile came.
+  const starts = (await page.evaluate(() => window.bimoDebug.groups()))
+      .filter((group) => group.startsWith('start-'));
+  if (starts.join() !== `start-${expected}`) fail(`${expected} started with ${starts.join(', ')}`);
   const fetched = await page.evaluate(() => [...new Set(performance.getEntriesByType('resource')
       .map((entry) => new URL(entry.name).pathname.split('/').pop())
       .filter((name) => name.endsWith('.wasm')))]);
