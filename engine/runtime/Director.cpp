@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
 namespace engine {
+namespace {
+
+std::string shortNumber(double value) {
+    char text[32];
+    return {text, formatFloatChars(text, text + sizeof text, value).ptr};
+}
+
+}  // namespace
 
 Director& Director::instance() {
     // Never destroyed: nodes released during static destruction still
@@ -113,10 +125,30 @@ void Director::reset() {
     totalTime_ = 0;
 }
 
+bool Director::isTouchLocation(Vec2 location) const {
+    // The surface's own size past each edge: a finger slid off the glass or
+    // a pointer held past the window still counts, a driver's garbage (or
+    // a distance that no int holds) does not.
+    const float w = designSize_.width, h = designSize_.height;
+    return std::isfinite(location.x) && std::isfinite(location.y) && -w <= location.x &&
+           location.x <= 2 * w && -h <= location.y && location.y <= 2 * h;
+}
+
 void Director::dispatchEvents() {
     std::vector<TouchEvent> events;
     events.swap(events_);
     for (const TouchEvent& event : events) {
+        Vec2 location{event.x, event.y};
+        if (!isTouchLocation(location)) {
+            log::debug("TOUCH", "finger " + std::to_string(event.id) + " at (" +
+                                    shortNumber(event.x) + ", " + shortNumber(event.y) +
+                                    ") lies off the surface: dropped");
+            const bool lifts = event.phase == TouchEvent::Phase::Ended ||
+                               event.phase == TouchEvent::Phase::Cancelled;
+            const std::optional<Vec2> last = touchDispatcher_.locationOf(event.id);
+            if (!lifts || !last) continue;
+            location = *last;
+        }
         TouchPhase phase = TouchPhase::Began;
         switch (event.phase) {
             case TouchEvent::Phase::Began:
@@ -132,7 +164,7 @@ void Director::dispatchEvents() {
                 phase = TouchPhase::Cancelled;
                 break;
         }
-        touchDispatcher_.handleTouch(phase, event.id, {event.x, event.y});
+        touchDispatcher_.handleTouch(phase, event.id, location);
     }
 }
 

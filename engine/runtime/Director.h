@@ -98,10 +98,15 @@ public:
     // Seconds of frame time run so far.
     double getTotalTime() const { return totalTime_; }
 
-    // Queued; dispatched at the start of the next frame.
+    // Queued; dispatched at the start of the next frame. A location that is
+    // not finite or lies farther off the design surface than the surface's
+    // own width or height is dropped there, with a debug line: a start or
+    // move never arrives, an end or cancel arrives where the finger last was.
     void queueTouchEvent(const TouchEvent& event) { events_.push_back(event); }
     // What the next frame will dispatch, for hosts that watch the touches.
     const std::vector<TouchEvent>& pendingTouchEvents() const { return events_; }
+    // Whether `location` (design units) is one a touch event may carry.
+    bool isTouchLocation(Vec2 location) const;
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
     TouchDispatcher& getTouchDispatcher() { return touchDispatcher_; }

@@ -109,6 +109,12 @@ void TouchDispatcher::handleTouch(TouchPhase phase, int id, Vec2 location) {
     dispatch(phase, touch.get());
 }
 
+std::optional<Vec2> TouchDispatcher::locationOf(int id) const {
+    const auto found = down_.find(id);
+    if (found == down_.end()) return std::nullopt;
+    return found->second->getLocation();
+}
+
 void TouchDispatcher::cancelAllTouches() {
     std::vector<RefPtr<Touch>> touches;
     for (auto& [id, touch] : down_) touches.push_back(touch);

@@ -11,6 +11,7 @@
 // effect at once (the handler gets no further events, also not for touches
 // it had claimed).
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     // cancel of a finger that is not down is ignored; a start of a finger
     // already down cancels the old touch first.
     void handleTouch(TouchPhase phase, int id, Vec2 location);
+    // Where finger `id` is, while it is down.
+    std::optional<Vec2> locationOf(int id) const;
     // Cancels every touch that is down (the host lost its input).
     void cancelAllTouches();
     // Forgets every touch and registration without calling anyone.

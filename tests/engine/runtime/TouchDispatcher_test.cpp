@@ -1,10 +1,13 @@
-// Touch dispatch order, claiming, swallowing and changes during a dispatch.
+// Touch dispatch order, claiming, swallowing, changes during a dispatch, and
+// locations no finger can have.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -246,6 +249,66 @@ TEST_F(Touching, AClaimingRegistrationMadeBeforeEnteringSurvivesTheLayersOwn) {
     host.touchBegan(1, {0, 0});
     EXPECT_EQ(blocker->claimed, 1) << "leaving the stage withdrew both registrations";
     EXPECT_EQ(journal, (std::vector<std::string>{"below:began"}));
+}
+
+// What a host may hand on from a broken driver or a pointer held far past
+// the window: no number, or a number no distance or int conversion survives.
+// The surface here is 1136 x 640; its own size past each edge still counts.
+class OffSurfaceTouch : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(OffSurfaceTouch, NeverStartsOrMovesAFingerAndALiftEndsItWhereItLastWas) {
+    HeadlessHost host;
+    journal.clear();
+    std::vector<std::string> debugLines;
+    const log::Sink previousSink =
+        log::setSink([&](log::Level level, std::string_view subsystem, std::string_view line) {
+            if (level == log::Level::Debug && subsystem == "TOUCH") debugLines.emplace_back(line);
+        });
+    Scene* scene = Scene::create();
+    host.runScene(scene);
+    Vec2 endedAt{-1, -1};
+    struct Finger : Handler {
+        std::function<void(Touch*)> ended;
+        void touchEnded(Touch* t) override {
+            Handler::touchEnded(t);
+            ended(t);
+        }
+    };
+    Finger* finger = createNode<Finger>();
+    finger->name = "h";
+    finger->ended = [&](Touch* t) { endedAt = t->getLocation(); };
+    scene->addChild(finger);
+    Director::instance().getTouchDispatcher().addTargetedDelegate(finger, 0, true);
+    const Vec2 away = GetParam();
+
+    host.touchBegan(0, away);
+    host.touchMoved(0, away);
+    host.touchEnded(0, away);
+    EXPECT_TRUE(journal.empty());
+    host.touchBegan(1, {100, 100});
+    host.touchMoved(1, {120, 100});
+    host.touchMoved(1, away);
+    host.touchEnded(1, away);
+    EXPECT_EQ(journal, (std::vector<std::string>{"h:began", "h:moved", "h:ended"}));
+    EXPECT_EQ(endedAt, (Vec2{120, 100}));
+    EXPECT_EQ(debugLines.size(), 5u) << "one line for each event dropped";
+    log::setSink(previousSink);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(Locations, OffSurfaceTouch,
+                         ::testing::Values(Vec2{kNaN, 100}, Vec2{100, kNaN}, Vec2{kInfinity, 100},
+                                           Vec2{100, -kInfinity}, Vec2{3e9f, 100},
+                                           Vec2{100, -1e30f}, Vec2{-1136.5f, 100},
+                                           Vec2{2272.5f, 100}, Vec2{100, -640.5f},
+                                           Vec2{100, 1280.5f}));
+
+TEST(OffSurfaceTouch, AFingerSlidOffTheGlassWithinTheSurfacesSizeStillCounts) {
+    HeadlessHost host;
+    for (const Vec2 edge : {Vec2{-1136, -640}, Vec2{2272, 1280}, Vec2{-1136, 1280}}) {
+        EXPECT_TRUE(Director::instance().isTouchLocation(edge)) << edge.x << "," << edge.y;
+    }
 }
 
 }  // namespace
