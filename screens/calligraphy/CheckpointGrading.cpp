@@ -1,6 +1,6 @@
 #include "screens/calligraphy/CheckpointGrading.h"
 
-#include <cstdlib>
+#include "engine/core/WholeNumber.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ constexpr const char* kPerfectPicture = "MainGame/w5.png";
 }  // namespace
 
 bool checkpointReached(engine::Vec2 brush, float x, float y) {
-    const int dx = static_cast<int>(brush.x - x);
-    const int dy = static_cast<int>(brush.y - y);
-    return std::abs(dx) <= kCheckpointReach && std::abs(dy) <= kCheckpointReach;
+    return engine::truncatedWithin(brush.x - x, kCheckpointReach) &&
+           engine::truncatedWithin(brush.y - y, kCheckpointReach);
 }
 
 CharacterGrade gradeForHits(int hits, int count) {

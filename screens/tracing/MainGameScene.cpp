@@ -1,8 +1,7 @@
 #include "screens/tracing/MainGameScene.h"
 
-#include <cstdlib>
-
 #include "engine/action/Actions.h"
+#include "engine/core/WholeNumber.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -128,8 +127,8 @@ void MainGameScene::walkCheckpointChain(engine::Vec2 location) {
     auto hit = [&](int k) {
         // Checkpoint 9 sits where strokes cross; it gets a wider square.
         const int t = k == 9 ? tolerance + 10 : tolerance;
-        return std::abs(static_cast<int>(location.x - checkpoints[k].x)) <= t &&
-               std::abs(static_cast<int>(location.y - checkpoints[k].y)) <= t;
+        return engine::truncatedWithin(location.x - checkpoints[k].x, t) &&
+               engine::truncatedWithin(location.y - checkpoints[k].y, t);
     };
     auto walk = [&](int from, int to) {
         for (int k = from; k < to; ++k) {

@@ -1,7 +1,12 @@
 // The checkpoint chain as the brush walks it: the truncated square around
 // the checkpoint, writing order, only the last stamp of each move, and the
 // map laid out for the zhao style and for the others.
+#include "screens/calligraphy/CheckpointGrading.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "CalligraphyHarness.h"
 #include "screens/menu/StyleTable.h"
@@ -35,6 +40,26 @@ INSTANTIATE_TEST_SUITE_P(Square, ReachTest,
                                            ReachCase{-9, 9.9f, true}, ReachCase{10, 0, false},
                                            ReachCase{0, 10, false}, ReachCase{-10, 0, false},
                                            ReachCase{0, -10, false}, ReachCase{9.9f, 10, false}));
+
+// A checkpoint a map places far off (a custom "x" property of 1e30) or a
+// brush position no number describes is never reached.
+TEST(Reach, NoDistanceBeyondWhatAnIntHoldsCountsAsAHit) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        Vec2 brush;
+        float x, y;
+    } cases[] = {
+        {{100, 100}, 1e30f, 100},         {{100, 100}, 100, -1e30f},
+        {{100, 100}, 4294967396.0f, 100}, {{100, 100}, kInfinity, 100},
+        {{std::nanf(""), 100}, 100, 100}, {{100, -kInfinity}, 100, 100},
+        {{-3e9f, 100}, 3e9f, 100},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(checkpointReached(c.brush, c.x, c.y))
+            << c.brush.x << "," << c.brush.y << " to " << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(checkpointReached({3e9f, 100}, 3e9f, 100)) << "far, but on it";
+}
 
 TEST(Chain, AJumpOverTheNextCheckpointPassesNothingUntilTheBrushComesBack) {
     CalligraphyHarness h;
