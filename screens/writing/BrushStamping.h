@@ -48,7 +48,9 @@ bool insideWritingArea(const StampingRow& row, const engine::Node& area, engine:
 // One finger movement from `previous` to `location`: stamps from `location`
 // toward `previous` (which the movement before already stamped), one per
 // whole unit of distance, none for a movement of 1 unit or less, and none
-// at all when `location` is outside the writing area. Returns the number of
-// stamps. The brush is left where the last stamp was.
+// at all when `location` is outside the writing area. Stamps that would lie
+// wholly off the canvas are left out at the end of a long move, so one move
+// costs at most what the canvas can show. Returns the number of stamps. The
+// brush is left where the last stamp was.
 int stampBrush(const StampingRow& row, engine::RenderTexture& canvas, engine::Sprite& brush,
                const engine::Node& area, engine::Vec2 location, engine::Vec2 previous);

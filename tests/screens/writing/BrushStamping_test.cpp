@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -135,6 +136,40 @@ TEST(Stamping, NothingIsPaintedForALocationOutsideTheAreaWhateverThePreviousOne)
     engine::RefPtr<engine::Node> area = areaNode({100, 30}, {100, 40});
     EXPECT_EQ(stampBrush(row, *canvas, *brush, *area, {5, 30}, {100, 30}), 0);
     EXPECT_EQ(canvas->canvas().drawnBounds().size.width, 0);
+}
+
+// A finger slid in from far beyond the screen: the move inks the row from
+// the location to the canvas's edge, as any move along that line would, and
+// stamps no further than a stamp can still reach the canvas.
+TEST(Stamping, AMoveFromFarAwayInksUpToTheCanvasEdgeAndStopsThere) {
+    WritingHarness harness;
+    const StampingRow& row = stampingRow(StampingScreen::Calligraphy);
+    for (const float far : {1e4f, 1e9f, 1e18f}) {
+        engine::RefPtr<RenderTexture> canvas = RenderTexture::create(200, 60);
+        engine::RefPtr<Sprite> brush = pixelBrush();
+        engine::RefPtr<engine::Node> area = areaNode({100, 30}, {200, 60});
+        const int stamps = stampBrush(row, *canvas, *brush, *area, {20.5f, 30.5f}, {far, 30.5f});
+        // The canvas's farthest corner from the location, the brush's
+        // diagonal at half scale, one texel of sampling: about 186 units.
+        EXPECT_GE(stamps, 180) << far;
+        EXPECT_LE(stamps, 190) << far;
+        for (int x = 20; x < 200; ++x) EXPECT_GT(inkAt(*canvas, x, 30), 200) << far << " at " << x;
+        EXPECT_EQ(inkAt(*canvas, 19, 30), 0) << far;
+    }
+}
+
+TEST(Stamping, AMoveOfNoFiniteLengthPaintsNothing) {
+    WritingHarness harness;
+    const StampingRow& row = stampingRow(StampingScreen::Calligraphy);
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const Vec2 previous :
+         {Vec2{kInfinity, 30}, Vec2{std::nanf(""), 30}, Vec2{-3e38f, 3e38f}}) {
+        engine::RefPtr<RenderTexture> canvas = RenderTexture::create(200, 60);
+        engine::RefPtr<Sprite> brush = pixelBrush();
+        engine::RefPtr<engine::Node> area = areaNode({100, 30}, {200, 60});
+        EXPECT_EQ(stampBrush(row, *canvas, *brush, *area, {20.5f, 30.5f}, previous), 0);
+        EXPECT_EQ(canvas->canvas().drawnBounds().size.width, 0);
+    }
 }
 
 TEST(Stamping, TheTracingBrushIsTurnedByWholeDegreesShrunkAndInkedBlack) {
