@@ -5,9 +5,12 @@ if(BIMO_WERROR)
     list(APPEND BIMO_WARNINGS -Werror)
 endif()
 
+# GCC's "undefined" leaves out float-cast-overflow, which catches a float
+# turned into an integer it does not fit (a touch far off the screen, a
+# number from a file): undefined behaviour like any other here.
 if(BIMO_SANITIZE)
-    set(BIMO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-                             -fno-omit-frame-pointer)
+    set(BIMO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${BIMO_SANITIZER_FLAGS})
     add_link_options(${BIMO_SANITIZER_FLAGS})
 endif()
