@@ -1,5 +1,6 @@
 #include "hosts/headless/HeadlessHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -111,7 +112,10 @@ void HeadlessHost::drag(const std::vector<Vec2>& points, float speed) {
     Vec2 at = points.front();
     for (std::size_t i = 1; i < points.size(); ++i) {
         const Vec2 to = points[i];
-        const int moves = std::max(1, static_cast<int>(std::ceil(at.distance(to) / perFrame)));
+        // Whatever the points, a leg takes at least one move and at most an
+        // hour of frames (its count must be an int).
+        const double frames = std::ceil(static_cast<double>(at.distance(to)) / perFrame);
+        const int moves = frames >= 1 ? static_cast<int>(std::min(frames, 216000.0)) : 1;
         const Vec2 from = at;
         for (int k = 1; k <= moves; ++k) {
             touchMoved(0, from + (to - from) * (static_cast<float>(k) / moves));

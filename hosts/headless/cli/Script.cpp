@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,32 +19,52 @@ std::vector<std::string> words(std::string_view line) {
     return out;
 }
 
+// No step lasts longer than an hour of game time: a longer one is a slip
+// of the keyboard ("wait 1e9f"), and its frame count would not fit an int.
+constexpr double kMaxStepSeconds = 3600;
+constexpr double kMaxStepFrames = kMaxStepSeconds * 60;  // frames of 1/60 s
+// Points lie within this many design units of the origin: far enough past
+// any surface, near enough that a drag's length is a float.
+constexpr float kMaxCoordinate = 100000;
+
 bool parseNumber(std::string_view text, float& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-bool parsePoint(std::string_view text, Vec2& point) {
+// "<x>,<y>" whatever the size of the numbers.
+bool parseCoordinates(std::string_view text, Vec2& point) {
     const std::size_t comma = text.find(',');
     return comma != std::string_view::npos && parseNumber(text.substr(0, comma), point.x) &&
            parseNumber(text.substr(comma + 1), point.y);
 }
 
-// "1.5s" or "30f".
+bool parsePoint(std::string_view text, Vec2& point) {
+    return parseCoordinates(text, point) && std::fabs(point.x) <= kMaxCoordinate &&
+           std::fabs(point.y) <= kMaxCoordinate;
+}
+
+constexpr const char* kPointForm = " is not a point <x>,<y> within 100000 units";
+
+// "1.5s" or "30f", at most an hour.
 bool parseDuration(std::string_view text, int& frames) {
     if (text.size() < 2) return false;
     float amount = 0;
     if (!parseNumber(text.substr(0, text.size() - 1), amount) || amount < 0) return false;
-    if (text.back() == 'f' && amount == std::floor(amount)) {
-        frames = static_cast<int>(amount);
-        return true;
-    }
-    if (text.back() == 's') {
-        frames = static_cast<int>(std::lround(amount / HeadlessHost::kFrameSeconds));
-        return true;
-    }
-    return false;
+    double count = -1;
+    if (text.back() == 'f' && amount == std::floor(amount)) count = amount;
+    if (text.back() == 's') count = std::round(amount / HeadlessHost::kFrameSeconds);
+    if (count < 0 || count > kMaxStepFrames) return false;
+    frames = static_cast<int>(count);
+    return true;
+}
+
+// Seconds the drag through `points` takes at `speed` units a second.
+double dragSeconds(const std::vector<Vec2>& points, float speed) {
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) length += points[i - 1].distance(points[i]);
+    return length / speed;
 }
 
 // A plain file name with the given extension: outputs stay in the out folder.
@@ -59,7 +80,7 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
     if (verb == "wait") {
         WaitStep wait;
         if (w.size() != 2 || !parseDuration(w[1], wait.frames)) {
-            error = "expected 'wait <seconds>s' or 'wait <frames>f'";
+            error = "expected 'wait <seconds>s' or 'wait <frames>f', at most 3600s";
             return false;
         }
         step = wait;
@@ -73,6 +94,9 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
         Vec2 point;
         if (parsePoint(w[1], point)) {
             step = TapPointStep{point};
+        } else if (parseCoordinates(w[1], point)) {
+            error = "'" + w[1] + "'" + kPointForm;
+            return false;
         } else {
             step = TapPictureStep{w[1]};
         }
@@ -91,13 +115,17 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
         for (std::size_t i = 1; i < end; ++i) {
             Vec2 point;
             if (!parsePoint(w[i], point)) {
-                error = "'" + w[i] + "' is not a point <x>,<y>";
+                error = "'" + w[i] + "'" + kPointForm;
                 return false;
             }
             drag.points.push_back(point);
         }
         if (drag.points.size() < 2) {
             error = "a drag needs at least two points";
+            return false;
+        }
+        if (dragSeconds(drag.points, drag.speed) > kMaxStepSeconds) {
+            error = "the drag would last longer than 3600s at its speed";
             return false;
         }
         step = drag;
@@ -174,6 +202,30 @@ bool runStep(HeadlessHost& host, const Step& step, const std::string& outDir, st
 }
 
 }  // namespace
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code failed;
+    const std::filesystem::file_status status = std::filesystem::status(path, failed);
+    std::string why;
+    if (!std::filesystem::exists(status)) {
+        why = "no such file";
+    } else if (std::filesystem::is_directory(status)) {
+        why = "it is a folder";
+    } else if (!std::filesystem::is_regular_file(status)) {
+        why = "not a regular file";
+    } else {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream read;
+        if (file) read << file.rdbuf();
+        if (file && !file.bad()) {
+            text = read.str();
+            return true;
+        }
+        why = "it cannot be read";
+    }
+    error = "cannot read script '" + path + "': " + why;
+    return false;
+}
 
 bool parseScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& steps,
                  std::string& error) {

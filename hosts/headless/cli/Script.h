@@ -40,6 +40,10 @@ struct ScriptLine {
     Step step;
 };
 
+// The text of the script at `path`; false with `error` ("cannot read script
+// 'x': it is a folder") when it is not a regular file that reads whole.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
+
 // The steps of `text`; false with `error` ("NAME:LINE: what is wrong") at
 // the first line that is not a step.
 bool parseScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& steps,

@@ -2,9 +2,7 @@
 // writing screenshots and scene dumps. Usage in README.md beside this file.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,18 +64,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream file(options.script, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "bimo-headless: cannot read script '%s'\n", options.script.c_str());
+    std::string text, error;
+    if (!engine::headless::readScriptFile(options.script, text, error)) {
+        std::fprintf(stderr, "bimo-headless: %s\n", error.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-
-    std::string error;
     std::vector<engine::headless::ScriptLine> steps;
     const std::string name = std::filesystem::path(options.script).filename().string();
-    if (!engine::headless::parseScript(text.str(), name, steps, error)) {
+    if (!engine::headless::parseScript(text, name, steps, error)) {
         std::fprintf(stderr, "bimo-headless: %s\n", error.c_str());
         return 2;
     }

@@ -60,6 +60,16 @@ TEST(Script, AMistakeNamesItsLine) {
         {"screenshot ../a.png\n", "t.txt:1: "},
         {"dump a.png\n", "t.txt:1: "},
         {"# fine\njump 1\n", "t.txt:2: unknown step 'jump'"},
+        // Numbers beyond what a step can mean: no frame count, point or
+        // drag that would not fit the host's integers or take past an hour.
+        {"wait 1s\nwait 1e30f\n", "t.txt:2: "},
+        {"wait 3600.1s\n", "t.txt:1: "},
+        {"wait 216001f\n", "t.txt:1: "},
+        {"wait 1e38s\n", "t.txt:1: "},
+        {"tap 1e30,5\n", "t.txt:1: '1e30,5' is not a point"},
+        {"\ndrag 0,0 100001,0\n", "t.txt:2: '100001,0' is not a point"},
+        {"drag 0,0 100,0 speed 1e-30\n", "t.txt:1: the drag would last longer"},
+        {"drag 0,0 99999,0 -99999,0 speed 50\n", "t.txt:1: the drag would last longer"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptLine> steps;
@@ -67,6 +77,41 @@ TEST(Script, AMistakeNamesItsLine) {
         EXPECT_FALSE(parseScript(c.text, "t.txt", steps, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
     }
+}
+
+TEST(Script, AtTheLimitsStepsStillParse) {
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("wait 3600s\nwait 216000f\ntap -100000,100000\n"
+                            "drag 0,0 3600,0 speed 1\n",
+                            "t.txt", steps, error))
+        << error;
+    EXPECT_EQ(std::get<WaitStep>(steps[0].step).frames, 216000);
+    EXPECT_EQ(std::get<WaitStep>(steps[1].step).frames, 216000);
+}
+
+// The script file itself: what is not a file that reads is an error naming it.
+TEST(Script, AScriptThatIsNoReadableFileIsAnError) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "bimo_scripts";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.txt");
+    std::ofstream(dir / "good.txt") << "wait 1f\n";
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {(dir / "folder.txt").string(), "it is a folder"},
+        {(dir / "none.txt").string(), "no such file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        EXPECT_FALSE(readScriptFile(c.path, text, error)) << c.path;
+        EXPECT_EQ(error, "cannot read script '" + c.path + "': " + c.why);
+    }
+    std::string text, error;
+    ASSERT_TRUE(readScriptFile((dir / "good.txt").string(), text, error)) << error;
+    EXPECT_EQ(text, "wait 1f\n");
 }
 
 TEST(Script, RunsOnTheGameAndWritesItsOutput) {
