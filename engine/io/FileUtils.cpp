@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -37,6 +38,18 @@ bool diskRead(const std::string& path, std::size_t maxBytes, std::vector<std::ui
         return false;
     }
     return true;
+}
+
+// `path` with every link and dot folded away, or "" when it does not exist.
+std::string realPath(const std::string& path) {
+    const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                          &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+bool isUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (folder.back() == '/' || path[folder.size()] == '/');
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -105,10 +118,23 @@ std::string FileUtils::resolveRelative(std::string_view base, std::string_view r
     return normalize(combined, error);
 }
 
+bool FileUtils::diskFileInsideRoot(const std::string& path, bool& leaves) const {
+    if (!diskIsFile(path)) return false;
+    // The names were checked before; a link inside the tree can still lead
+    // anywhere on the disk.
+    const std::string root = realPath(root_.empty() ? "." : root_);
+    if (!root.empty() && isUnder(realPath(path), root)) return true;
+    leaves = true;
+    return false;
+}
+
 std::string FileUtils::fullPath(std::string_view name, std::string* error) const {
     const std::string clean = normalize(name, error);
     if (clean.empty()) return {};
-    const auto isFile = source_.isFile ? source_.isFile : diskIsFile;
+    bool leaves = false;
+    const auto isFile = [&](const std::string& path) {
+        return source_.isFile ? source_.isFile(path) : diskFileInsideRoot(path, leaves);
+    };
     for (const std::string& folder : searchPaths_) {
         const std::string cleanFolder = normalize(folder);
         if (cleanFolder.empty()) continue;
@@ -117,7 +143,7 @@ std::string FileUtils::fullPath(std::string_view name, std::string* error) const
     }
     std::string candidate = joinPath(root_, clean);
     if (isFile(candidate)) return candidate;
-    if (error) *error = "not found";
+    if (error) *error = leaves ? "a link leads out of the resource root" : "not found";
     return {};
 }
 

@@ -5,7 +5,8 @@
 // Names are relative resource paths ("MainGame/matts.png"). A name is looked
 // up in each search path in order ("ipadHD" first on the iPad profile), then
 // under the resource root. Absolute names and names that would leave the
-// root ("../x", "a/../../x") are refused.
+// root ("../x", "a/../../x") are refused, and so is a file on the disk that,
+// its links followed, lies outside the root.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,6 +63,10 @@ public:
                                        std::string* error = nullptr);
 
 private:
+    // Whether the disk file at `path` is a regular file inside the root once
+    // its links are followed; `leaves` is set for one that lies outside.
+    bool diskFileInsideRoot(const std::string& path, bool& leaves) const;
+
     std::string root_;
     std::vector<std::string> searchPaths_;
     FileSource source_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace engine {
@@ -88,6 +89,39 @@ TEST_F(FileUtilsTest, FilesBeyondTheCapAreRefused) {
     EXPECT_NE(error.find("64 MB"), std::string::npos) << error;
     EXPECT_TRUE(bytes.empty());
     std::filesystem::remove_all(dir);
+}
+
+// The names are checked before the disk is asked, but a link inside the
+// tree can lead anywhere: what counts is where the file lies, links followed.
+TEST_F(FileUtilsTest, ALinkThatLeadsOutOfTheRootIsRefusedOneWithinIsFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bimo_links_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "outside");
+    fs::create_directories(dir / "root/pics");
+    fs::create_directories(dir / "root/ipadHD");
+    std::ofstream(dir / "outside/secret.txt") << "secret";
+    std::ofstream(dir / "outside/a.txt") << "outside";
+    std::ofstream(dir / "root/pics/a.txt") << "inside";
+    fs::create_symlink(dir / "outside/secret.txt", dir / "root/pics/file_link.txt");
+    fs::create_symlink("../../outside", dir / "root/pics/folder_link");
+    fs::create_symlink(dir / "outside", dir / "root/ipadHD/pics");
+    fs::create_symlink("a.txt", dir / "root/pics/inner_link.txt");
+    // The root itself may be reached through a link.
+    fs::create_symlink(dir / "root", dir / "root_link");
+    files().setResourceRoot((dir / "root_link").string());
+
+    for (const char* name : {"pics/file_link.txt", "pics/folder_link/secret.txt"}) {
+        std::string out, error;
+        EXPECT_FALSE(files().readText(name, out, error)) << name;
+        EXPECT_EQ(error, "'" + std::string(name) + "': a link leads out of the resource root");
+        EXPECT_TRUE(out.empty()) << name;
+    }
+    EXPECT_EQ(text("pics/inner_link.txt"), "inside");
+    // A search path whose folder leads out is passed over for the root's file.
+    files().setSearchPaths({"ipadHD"});
+    EXPECT_EQ(text("pics/a.txt"), "inside");
+    fs::remove_all(dir);
 }
 
 TEST_F(FileUtilsTest, AFileSourceReplacesTheDisk) {
