@@ -55,6 +55,8 @@ done
 cp tools/assetgen/node_modules/hanzi-writer-data/ARPHICPL.TXT "$out/licences/hanzi-writer-data.txt"
 
 "$python" hosts/web/tools/subset_fonts.py . "$fonts"
+# The packer copies what a link points at, wherever that is.
+"$python" hosts/web/tools/check_links.py "$resources"
 # In groups that the page loads one after another (page/bimo-loader.js),
 # mounted at /res, where the host's FileUtils looks.
 "$python" hosts/web/tools/pack_resources.py hosts/web/resource_groups.json "$resources" \
