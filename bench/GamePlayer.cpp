@@ -7,7 +7,7 @@
 #include "app/state/SceneManager.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/GameLaunch.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
@@ -46,7 +46,7 @@ Vec2 GamePlayer::centre() const {
 
 bool GamePlayer::tap(const std::string& picture) {
     engine::Node* node = host.findByPicture(picture);
-    if (!node || !engine::headless::isShown(node)) return false;
+    if (!node || !hosts::isShown(node)) return false;
     return host.tapNode(node);
 }
 
@@ -58,7 +58,7 @@ bool GamePlayer::inTransition() const {
 bool GamePlayer::waitFor(const std::string& name, double seconds) {
     for (int frame = 0; frame <= seconds * 60; ++frame) {
         engine::Node* layer = host.findByClass(name);
-        if (layer && engine::headless::isShown(layer) && !inTransition() &&
+        if (layer && hosts::isShown(layer) && !inTransition() &&
             !engine::Director::instance().getNextScene()) {
             return true;
         }
@@ -76,8 +76,8 @@ bool GamePlayer::timeTap(FrameTimes& times, const std::string& picture) {
 }
 
 bool GamePlayer::timeTap(FrameTimes& times, const engine::Node* node) {
-    if (!node || !engine::headless::isShown(node)) return false;
-    const Vec2 at = engine::headless::screenCentre(node);
+    if (!node || !hosts::isShown(node)) return false;
+    const Vec2 at = hosts::screenCentre(node);
     timeFrame(times, [&] { host.touchBegan(0, at); });
     timeFrame(times, [&] { host.touchEnded(0, at); });
     return true;

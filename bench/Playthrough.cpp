@@ -12,7 +12,7 @@
 
 #include "bench/GamePlayer.h"
 #include "engine/render/TextureCache.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/lessons/LessonTable.h"
 #include "screens/menu/StyleTable.h"
 #include "screens/puzzle/PinziScene.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/GamePlayer.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/lessons/LessonTable.h"
 #include "screens/menu/StyleTable.h"
 #include "screens/puzzle/PinziScene.h"
@@ -214,7 +214,7 @@ private:
         // The pieces grow to full size in 2.4 s.
         player_.timeFrames(growth, 150);
         const std::size_t pieces =
-            engine::headless::findAllByClass(player_.host.root(), "SpriteTouch").size();
+            hosts::findAllByClass(player_.host.root(), "SpriteTouch").size();
         const std::string count = std::to_string(pieces) + " overlapping pieces";
         const Vec2 spot = player_.centre() + Vec2{-265, 0};
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace book {
 namespace {
@@ -19,7 +19,7 @@ void field(std::string& out, const char* name, const std::string& value) {
     out += ",\"";
     out += name;
     out += "\":\"";
-    out += engine::headless::escapeJson(value);
+    out += hosts::escapeJson(value);
     out += '"';
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "hosts/book/PagePicture.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace book {
 namespace {
@@ -263,7 +263,7 @@ void ProgressRecorder::look(const Node* layer) {
         const std::string picture = child->picture();
         if (picture.empty()) continue;
         if (picture == "MainGame/matts.png") {
-            now.mat = engine::headless::screenRect(child);
+            now.mat = hosts::screenRect(child);
         } else if (isThumbnail(picture)) {
             ++now.thumbnails;
         } else if (picture == "MainGame/goodWord.png") {

@@ -4,19 +4,15 @@
 // covers the whole drawable and overflows one axis. The same mapping as
 // Director::convertToDesign, in the other direction.
 #include "engine/core/Geometry.h"
+#include "hosts/shared/Framing.h"
 
 namespace engine::desktop {
 
-// In drawable pixels, origin top-left; x or y is negative on the axis that
-// overflows. Rounded outwards to whole pixels, so no bar can show.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+using hosts::PixelRect;
 
-// An empty rectangle when either size is empty.
+// In drawable pixels, origin top-left; x or y is negative on the axis that
+// overflows. Rounded outwards to whole pixels, so no bar can show. An empty
+// rectangle when either size is empty.
 PixelRect coverDestination(Size design, Size drawable);
 
 }  // namespace engine::desktop

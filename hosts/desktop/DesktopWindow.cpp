@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
+#include "engine/runtime/Director.h"
 #include "hosts/desktop/CoverFit.h"
 
 namespace engine::desktop {
@@ -52,8 +53,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
     const bool vsync = SDL_GetRendererInfo(self->renderer_, &info) == 0 &&
                        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     self->vsyncAt60_ = vsync && displayRefreshesAt60(self->window_);
+    self->backdrop_ = std::make_unique<Backdrop>(self->renderer_);
     SDL_ShowWindow(self->window_);
-    const Size drawable = self->frameSize();
+    const Size drawable = self->drawableSize();
     log::info("DESKTOP", std::string("window of ") +
                              std::to_string(static_cast<int>(drawable.width)) + "x" +
                              std::to_string(static_cast<int>(drawable.height)) + " pixels on " +
@@ -63,12 +65,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
 }
 
 DesktopWindow::~DesktopWindow() {
+    backdrop_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
-Size DesktopWindow::frameSize() const {
+Size DesktopWindow::drawableSize() const {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
         SDL_GetWindowSizeInPixels(window_, &width, &height);
@@ -76,10 +79,20 @@ Size DesktopWindow::frameSize() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+hosts::Framing DesktopWindow::framing() const {
+    return hosts::frameGame(Director::instance().getDesignResolutionSize(), drawableSize());
+}
+
+Size DesktopWindow::frameSize() const {
+    const hosts::PixelRect surface = framing().surface;
+    return {static_cast<float>(surface.width), static_cast<float>(surface.height)};
+}
+
 SurfaceGeometry DesktopWindow::geometry() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return {{static_cast<float>(width), static_cast<float>(height)}, frameSize()};
+    return {
+        {static_cast<float>(width), static_cast<float>(height)}, drawableSize(), framing().surface};
 }
 
 double DesktopWindow::now() const {
@@ -111,11 +124,19 @@ void DesktopWindow::present(const Canvas& canvas) {
         reportedPresentFault_ = true;
         return;
     }
-    const PixelRect to = coverDestination(
-        {static_cast<float>(frame.width), static_cast<float>(frame.height)}, frameSize());
-    const SDL_Rect destination{to.x, to.y, to.width, to.height};
+    const hosts::Framing framing = this->framing();
+    const hosts::PixelRect& surface = framing.surface;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (framing.hasBars) backdrop_->draw(canvas, framing.backdrop);
+    const PixelRect to =
+        coverDestination({static_cast<float>(frame.width), static_cast<float>(frame.height)},
+                         {static_cast<float>(surface.width), static_cast<float>(surface.height)});
+    const SDL_Rect destination{surface.x + to.x, surface.y + to.y, to.width, to.height};
+    // What the cover fit lets overflow the surface stays off the backdrop.
+    const SDL_Rect clip{surface.x, surface.y, surface.width, surface.height};
+    SDL_RenderSetClipRect(renderer_, &clip);
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
     SDL_RenderPresent(renderer_);
 }

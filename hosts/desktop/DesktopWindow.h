@@ -1,8 +1,9 @@
 #pragma once
 // The game's window: an SDL window with a renderer and one streaming
-// texture of the design size, which each presented frame fills and the
-// renderer scales to the drawable with the cover fit. It is the engine's
-// platform on this host.
+// texture of the design size, which each presented frame fills. The game
+// is drawn into the part of the drawable that has about the design's shape
+// (hosts/shared/Framing.h), scaled with the cover fit; the backdrop fills the
+// rest. It is the engine's platform on this host.
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
+#include "hosts/desktop/Backdrop.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace engine::desktop {
@@ -33,12 +35,15 @@ public:
 
     // Platform
     DeviceProfile deviceProfile() const override { return profile_; }
-    // The drawable in pixels (more than the window's points on high DPI).
+    // The surface the game is drawn into, in pixels (more than the window's
+    // points on high DPI).
     Size frameSize() const override;
     double now() const override;
     void present(const Canvas& frame) override;
 
     SurfaceGeometry geometry() const;
+    // Where the game goes in the drawable, for the director's design size.
+    hosts::Framing framing() const;
     // Whether presenting waits for a display that refreshes 60 times a second.
     bool vsyncAt60() const { return vsyncAt60_; }
     std::uint32_t windowId() const { return SDL_GetWindowID(window_); }
@@ -46,11 +51,13 @@ public:
 private:
     DesktopWindow() = default;
     bool ensureTexture(int width, int height);
+    Size drawableSize() const;
 
     DeviceProfile profile_ = DeviceProfile::Android;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Backdrop> backdrop_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool vsyncAt60_ = false;

@@ -21,15 +21,22 @@ int TouchInput::freeId() const {
     return id;
 }
 
-Vec2 TouchInput::fromWindowPoint(float x, float y, const SurfaceGeometry& surface) const {
+TouchInput::Point TouchInput::fromWindowPoint(float x, float y,
+                                              const SurfaceGeometry& surface) const {
     const float sx = surface.window.width > 0 ? surface.drawable.width / surface.window.width : 1;
     const float sy =
         surface.window.height > 0 ? surface.drawable.height / surface.window.height : 1;
-    return director_.convertToDesign({x * sx, y * sy});
+    return fromDrawable(x * sx, y * sy, surface);
 }
 
-Vec2 TouchInput::fromNormalized(float x, float y, const SurfaceGeometry& surface) const {
-    return director_.convertToDesign({x * surface.drawable.width, y * surface.drawable.height});
+TouchInput::Point TouchInput::fromNormalized(float x, float y,
+                                             const SurfaceGeometry& surface) const {
+    return fromDrawable(x * surface.drawable.width, y * surface.drawable.height, surface);
+}
+
+TouchInput::Point TouchInput::fromDrawable(float x, float y, const SurfaceGeometry& surface) const {
+    const hosts::PixelRect& on = surface.surface;
+    return {director_.convertToDesign({x - on.x, y - on.y}), on.contains(x, y)};
 }
 
 void TouchInput::translate(const SDL_Event& event, const SurfaceGeometry& surface,
@@ -55,16 +62,18 @@ void TouchInput::translateMouse(const SDL_Event& event, const SurfaceGeometry& s
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_) return;
         mouse_->at = fromWindowPoint(static_cast<float>(event.motion.x),
-                                     static_cast<float>(event.motion.y), surface);
+                                     static_cast<float>(event.motion.y), surface)
+                         .at;
         out.push_back(touch(TouchEvent::Phase::Moved, mouse_->id, mouse_->at));
         return;
     }
     const SDL_MouseButtonEvent& button = event.button;
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
-    const Vec2 at =
+    const Point point =
         fromWindowPoint(static_cast<float>(button.x), static_cast<float>(button.y), surface);
+    const Vec2 at = point.at;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        if (mouse_) return;
+        if (mouse_ || !point.onSurface) return;
         mouse_ = Down{freeId(), at};
         out.push_back(touch(TouchEvent::Phase::Began, mouse_->id, at));
     } else if (mouse_) {
@@ -78,10 +87,11 @@ void TouchInput::translateFinger(const SDL_TouchFingerEvent& finger, const Surfa
     // A mouse turned into a finger by SDL is already served as the mouse.
     if (finger.touchId == SDL_MOUSE_TOUCHID) return;
     const FingerKey key{finger.touchId, finger.fingerId};
-    const Vec2 at = fromNormalized(finger.x, finger.y, surface);
+    const Point point = fromNormalized(finger.x, finger.y, surface);
+    const Vec2 at = point.at;
     const auto it = fingers_.find(key);
     if (finger.type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) return;
+        if (it != fingers_.end() || !point.onSurface) return;
         const Down down{freeId(), at};
         fingers_.emplace(key, down);
         out.push_back(touch(TouchEvent::Phase::Began, down.id, at));

@@ -15,19 +15,24 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Director.h"
+#include "hosts/shared/Framing.h"
 
 namespace engine::desktop {
 
 // The window in screen points (mouse coordinates) and its drawable in
-// pixels (the director's frame size); they differ on high-DPI screens.
+// pixels, which differ on high-DPI screens, and the part of the drawable the
+// game is drawn into (the director's frame size is its size).
 struct SurfaceGeometry {
     Size window;
     Size drawable;
+    hosts::PixelRect surface;
 };
 
 class TouchInput {
 public:
     // Positions are mapped with the director's cover fit, read at each event.
+    // A touch that starts outside the surface (on the backdrop) is ignored;
+    // one that started on it is followed anywhere.
     explicit TouchInput(const Director& director) : director_(director) {}
 
     // Appends the touches `event` makes (none for other events).
@@ -47,8 +52,14 @@ private:
     using FingerKey = std::pair<std::int64_t, std::int64_t>;
 
     int freeId() const;
-    Vec2 fromWindowPoint(float x, float y, const SurfaceGeometry& surface) const;
-    Vec2 fromNormalized(float x, float y, const SurfaceGeometry& surface) const;
+    // A point in design units, and whether it lies on the surface.
+    struct Point {
+        Vec2 at;
+        bool onSurface = false;
+    };
+    Point fromWindowPoint(float x, float y, const SurfaceGeometry& surface) const;
+    Point fromNormalized(float x, float y, const SurfaceGeometry& surface) const;
+    Point fromDrawable(float x, float y, const SurfaceGeometry& surface) const;
     void translateMouse(const SDL_Event& event, const SurfaceGeometry& surface,
                         std::vector<TouchEvent>& out);
     void translateFinger(const SDL_TouchFingerEvent& finger, const SurfaceGeometry& surface,

@@ -132,8 +132,8 @@ int runGame(const DesktopOptions& options) {
     Director& director = Director::instance();
     director.setPlatform(window.get());
     bimoLibraryLoaded(window.get());
-    const Size drawable = window->frameSize();
-    bimoRendererStarted(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
+    const Size surface = window->frameSize();
+    bimoRendererStarted(static_cast<int>(surface.width), static_cast<int>(surface.height));
     FrameLoop(*window, director).run();
 
     // Everything that holds textures or sounds goes before the window and

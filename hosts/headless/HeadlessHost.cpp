@@ -9,7 +9,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Transition.h"
 
 namespace engine::headless {
 
@@ -127,15 +126,11 @@ void HeadlessHost::drag(const std::vector<Vec2>& points, float speed) {
 
 bool HeadlessHost::tapNode(const Node* node) {
     if (!node) return false;
-    tap(screenCentre(node));
+    tap(hosts::screenCentre(node));
     return true;
 }
 
-Node* HeadlessHost::root() const {
-    Scene* scene = Director::instance().getRunningScene();
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) return transition->getInScene();
-    return scene;
-}
+Node* HeadlessHost::root() const { return hosts::stageRoot(); }
 
 const Image& HeadlessHost::framebuffer() {
     Director& director = Director::instance();

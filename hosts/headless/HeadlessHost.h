@@ -20,7 +20,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "hosts/headless/FrameObserver.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace engine::headless {
 
@@ -80,12 +80,12 @@ public:
 
     // What is on stage: the running scene, or the scene a transition reveals.
     Node* root() const;
-    Node* findByTag(int tag) const { return headless::findByTag(root(), tag); }
-    Node* findByClass(const std::string& name) const { return headless::findByClass(root(), name); }
+    Node* findByTag(int tag) const { return hosts::findByTag(root(), tag); }
+    Node* findByClass(const std::string& name) const { return hosts::findByClass(root(), name); }
     Node* findByPicture(const std::string& picture) const {
-        return headless::findByPicture(root(), picture);
+        return hosts::findByPicture(root(), picture);
     }
-    std::string dumpJson() const { return headless::dumpJson(root()); }
+    std::string dumpJson() const { return hosts::dumpJson(root()); }
 
     // Off by default: frames are drawn when the framebuffer is read, which
     // keeps long runs cheap. On, every step draws and presents (a host

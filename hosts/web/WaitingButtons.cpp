@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItem.h"
-#include "engine/scene/Transition.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace engine::web {
 namespace {
@@ -15,7 +13,7 @@ namespace {
 // layer stands between the touch and what lies below it.
 bool standsAt(Node* node, Vec2 point) {
     if (!dynamic_cast<MenuItemSprite*>(node) && !dynamic_cast<LayerColor*>(node)) return false;
-    return headless::isShown(node) && headless::screenRect(node).containsPoint(point);
+    return hosts::isShown(node) && hosts::screenRect(node).containsPoint(point);
 }
 
 // Parents before children, children in their drawing order: the last node
@@ -26,12 +24,6 @@ void topmost(Node* node, Vec2 point, Node*& top) {
 }
 
 }  // namespace
-
-Node* shownScene() {
-    Scene* scene = Director::instance().getRunningScene();
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) return transition->getInScene();
-    return scene;
-}
 
 std::string waitingButtonAt(Node* root, const std::vector<std::string>& waiting, Vec2 point) {
     if (!root || waiting.empty()) return {};

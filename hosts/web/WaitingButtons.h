@@ -12,10 +12,6 @@
 
 namespace engine::web {
 
-// The running scene, or the one a running transition reveals: the scene a
-// touch is meant for.
-Node* shownScene();
-
 // The normal picture of the enabled menu item on top under `point` (design
 // units), when it is one of `waiting`; otherwise "".
 std::string waitingButtonAt(Node* root, const std::vector<std::string>& waiting, Vec2 point);

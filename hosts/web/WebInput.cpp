@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/runtime/Director.h"
+#include "hosts/shared/SceneQuery.h"
 #include "hosts/web/WaitingButtons.h"
 
 namespace engine::web {
@@ -50,7 +51,7 @@ void WebInput::send(Phase phase, int id, double cssX, double cssY) {
 
 void WebInput::setWaitingButtons(std::vector<std::string> pictures) {
     waiting_ = std::move(pictures);
-    if (!hold_.holding() || !waitingButtonAt(shownScene(), waiting_, hold_.heldAt()).empty()) {
+    if (!hold_.holding() || !waitingButtonAt(hosts::stageRoot(), waiting_, hold_.heldAt()).empty()) {
         return;
     }
     queue(hold_.release());
@@ -62,7 +63,7 @@ void WebInput::setWaitingButtons(std::vector<std::string> pictures) {
 void WebInput::flush() {
     std::string button;
     const auto waiting = [&](Vec2 point) {
-        button = waitingButtonAt(shownScene(), waiting_, point);
+        button = waitingButtonAt(hosts::stageRoot(), waiting_, point);
         return !button.empty();
     };
     std::vector<TouchEvent> passing;

@@ -18,7 +18,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Director.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "hosts/web/FrameSamples.h"
 #include "hosts/web/ProfileChoice.h"
 #include "hosts/web/WaitingButtons.h"
@@ -154,16 +154,16 @@ using engine::web::gHost;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* bimoWebDump() {
-    gHost->reply = engine::headless::dumpJson(engine::web::shownScene());
+    gHost->reply = hosts::dumpJson(hosts::stageRoot());
     return gHost->reply.c_str();
 }
 
 // {"x":..,"y":..} in design units: the centre of the first shown node with
 // that picture, or null.
 EMSCRIPTEN_KEEPALIVE const char* bimoWebFind(const char* picture) {
-    const engine::Node* node = engine::headless::findByPicture(engine::web::shownScene(), picture);
+    const engine::Node* node = hosts::findByPicture(hosts::stageRoot(), picture);
     if (!node) return "null";
-    const engine::Vec2 centre = engine::headless::screenCentre(node);
+    const engine::Vec2 centre = hosts::screenCentre(node);
     gHost->reply =
         "{\"x\":" + std::to_string(centre.x) + ",\"y\":" + std::to_string(centre.y) + "}";
     return gHost->reply.c_str();

@@ -32,7 +32,7 @@ public:
 
     bool sees(const std::string& picture) const {
         engine::Node* node = host.findByPicture(picture);
-        return node && engine::headless::isShown(node);
+        return node && hosts::isShown(node);
     }
     // Taps the button showing `picture`, then lets the screen react.
     void press(const std::string& picture, double settle = 0.2) {
@@ -120,7 +120,7 @@ public:
     }
     int goldStars() const {
         int stars = 0;
-        for (engine::Node* node : engine::headless::findAllByClass(host.root(), "Sprite"))
+        for (engine::Node* node : hosts::findAllByClass(host.root(), "Sprite"))
             stars += node->picture().rfind("star000", 0) == 0;
         return stars;
     }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/scene/MenuItem.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/menu/MainView.h"
 #include "tests/screens/menu/GameOnStage.h"
 
@@ -52,9 +52,9 @@ int soakSeconds() {
 std::vector<engine::Node*> buttons(engine::Node* root) {
     std::vector<engine::Node*> shown;
     for (const char* kind : {"MenuItemImage", "MenuItemSprite", "MenuItemToggle"}) {
-        for (engine::Node* node : engine::headless::findAllByClass(root, kind)) {
+        for (engine::Node* node : hosts::findAllByClass(root, kind)) {
             auto* item = dynamic_cast<engine::MenuItem*>(node);
-            if (item && item->isEnabled() && engine::headless::isShown(node)) shown.push_back(node);
+            if (item && item->isEnabled() && hosts::isShown(node)) shown.push_back(node);
         }
     }
     return shown;
@@ -71,7 +71,7 @@ void noteScreens(const engine::headless::HeadlessHost& host) {
 
 void tapShown(engine::headless::HeadlessHost& host, const std::string& picture, double settle) {
     engine::Node* node = host.findByPicture(picture);
-    if (node && engine::headless::isShown(node)) host.tapNode(node);
+    if (node && hosts::isShown(node)) host.tapNode(node);
     host.advance(settle);
     noteScreens(host);
 }

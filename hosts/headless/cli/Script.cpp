@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "hosts/headless/GameLaunch.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace engine::headless {
 namespace {
@@ -152,7 +152,7 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
 std::string audioJson() {
     SimulatedAudioBackend& audio = simulatedAudio();
     std::ostringstream out;
-    out << "{\"music\":\"" << escapeJson(audio.musicPath())
+    out << "{\"music\":\"" << hosts::escapeJson(audio.musicPath())
         << "\",\"musicPlaying\":" << (audio.isMusicPlaying() ? "true" : "false")
         << ",\"musicPaused\":" << (audio.isMusicPaused() ? "true" : "false")
         << ",\"musicPosition\":" << audio.musicPosition()
@@ -163,9 +163,9 @@ std::string audioJson() {
     const std::vector<AudioEvent>& log = audio.log();
     for (std::size_t i = 0; i < log.size(); ++i) {
         const AudioEvent& e = log[i];
-        out << (i ? "," : "") << "{\"time\":" << e.time << ",\"call\":\"" << escapeJson(e.call)
-            << "\",\"path\":\"" << escapeJson(e.path) << "\",\"ok\":" << (e.ok ? "true" : "false")
-            << "}";
+        out << (i ? "," : "") << "{\"time\":" << e.time << ",\"call\":\""
+            << hosts::escapeJson(e.call) << "\",\"path\":\"" << hosts::escapeJson(e.path)
+            << "\",\"ok\":" << (e.ok ? "true" : "false") << "}";
     }
     out << "]}";
     return out.str();
@@ -176,7 +176,7 @@ bool runStep(HeadlessHost& host, const Step& step, const std::string& outDir, st
         host.step(wait->frames);
     } else if (const auto* tap = std::get_if<TapPictureStep>(&step)) {
         Node* node = host.findByPicture(tap->picture);
-        if (!node || !isShown(node)) {
+        if (!node || !hosts::isShown(node)) {
             error = "nothing on screen shows '" + tap->picture + "'";
             return false;
         }

@@ -61,8 +61,8 @@ protected:
 
     engine::headless::HeadlessHost host;
     // A high-DPI window: 568 x 320 points, 1136 x 640 pixels, the design
-    // size, so a point is two design units.
-    SurfaceGeometry surface{{568, 320}, {1136, 640}};
+    // size, so a point is two design units; the game fills all of it.
+    SurfaceGeometry surface{{568, 320}, {1136, 640}, {0, 0, 1136, 640}};
     TouchInput input{engine::Director::instance()};
 };
 
@@ -143,13 +143,37 @@ TEST_F(DesktopTouches, CancellingLiftsEveryTouchWhereItLastWas) {
 TEST_F(DesktopTouches, TheCoverFitMapsAResizedWindow) {
     // 800 x 600: the design is scaled by 0.9375 and 132.5 pixels are cut
     // on each side.
-    surface = {{800, 600}, {800, 600}};
+    surface = {{800, 600}, {800, 600}, {0, 0, 800, 600}};
     engine::Director::instance().setFrameSize(surface.drawable);
     const auto out =
         feed({mouseButton(SDL_MOUSEBUTTONDOWN, 400, 300), mouseButton(SDL_MOUSEBUTTONUP, 0, 600)});
     ASSERT_EQ(out.size(), 2u);
     expectTouch(out[0], Phase::Began, 0, 568, 320);
     expectTouch(out[1], Phase::Ended, 0, 132.5f / 0.9375f, 0);
+}
+
+// A wide window frames the game: points map onto the surface, a touch that
+// starts on the backdrop beside it goes nowhere, and one that starts on the
+// game is followed out onto the backdrop.
+TEST_F(DesktopTouches, TheBackdropBesideAFramedGameTakesNoTouches) {
+    const hosts::PixelRect framed = hosts::frameGame({1136, 640}, {2000, 600}).surface;
+    ASSERT_EQ(framed, (hosts::PixelRect{457, 0, 1086, 600}));
+    surface = {{1000, 300}, {2000, 600}, framed};
+    engine::Director::instance().setFrameSize({1086, 600});
+    const float scale = 1086.0f / 1136;  // pixels per design unit
+    const float cut = (640 - 600 / scale) / 2;
+    EXPECT_TRUE(
+        feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 150), mouseButton(SDL_MOUSEBUTTONUP, 100, 150),
+              finger(SDL_FINGERDOWN, 3, 0.95f, 0.5f), finger(SDL_FINGERUP, 3, 0.95f, 0.5f)})
+            .empty());
+    EXPECT_FALSE(input.anyDown());
+
+    const auto out = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 500, 150), mouseMotion(100, 0),
+                           mouseButton(SDL_MOUSEBUTTONUP, 100, 0)});
+    ASSERT_EQ(out.size(), 3u);
+    expectTouch(out[0], Phase::Began, 0, (1000 - 457) / scale, 320);
+    expectTouch(out[1], Phase::Moved, 0, (200 - 457) / scale, 640 - cut);
+    expectTouch(out[2], Phase::Ended, 0, (200 - 457) / scale, 640 - cut);
 }
 
 }  // namespace

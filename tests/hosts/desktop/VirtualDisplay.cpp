@@ -12,11 +12,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "engine/render/ImageCodec.h"
+#include "hosts/shared/Framing.h"
 
 extern char** environ;
 
@@ -171,6 +173,20 @@ double coverDifference(const engine::Image& shot, const engine::Image& frame) {
         }
     }
     return blocks ? total / (blocks * 3) : 255;
+}
+
+double framedDifference(const engine::Image& shot, const engine::Image& frame) {
+    if (shot.empty() || frame.empty()) return 255;
+    const hosts::PixelRect surface =
+        hosts::frameGame({static_cast<float>(frame.width), static_cast<float>(frame.height)},
+                         {static_cast<float>(shot.width), static_cast<float>(shot.height)})
+            .surface;
+    engine::Image inside(surface.width, surface.height);
+    for (int y = 0; y < surface.height; ++y) {
+        std::memcpy(inside.row(y), shot.row(surface.y + y) + surface.x * 4,
+                    static_cast<std::size_t>(surface.width) * 4);
+    }
+    return coverDifference(inside, frame);
 }
 
 }  // namespace desktoptest

@@ -71,4 +71,8 @@ engine::Image screenshot(const std::string& display, const std::string& window,
 // filtering differences of the scaler do not count.
 double coverDifference(const engine::Image& shot, const engine::Image& frame);
 
+// The same over the part of a window's `shot` the game is drawn into
+// (hosts::frameGame for the frame's size); 255 when the shot is empty.
+double framedDifference(const engine::Image& shot, const engine::Image& frame);
+
 }  // namespace desktoptest

@@ -2,8 +2,11 @@
 // menu, a click on the writing button opens the chapter menu, hiding and
 // showing the window sends the game to the background and back, a resized
 // window still maps clicks to the right button, and a quit request ends it
-// cleanly. What the window shows is compared with what the
-// headless host renders for the same state, scaled with the cover fit.
+// cleanly. In a tall and in a wide window every button lies whole inside
+// the window and a click at its centre reaches it, while a click beside the
+// game does nothing. What the window shows is compared with what the
+// headless host renders for the same state, scaled into the part of the
+// window the game is drawn into.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,22 +25,30 @@
 #include "engine/runtime/Director.h"
 #include "hosts/headless/GameLaunch.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/Framing.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktoptest::Child;
 using desktoptest::coverDifference;
+using desktoptest::framedDifference;
 using desktoptest::runOn;
 using desktoptest::screenshot;
 using desktoptest::VirtualDisplay;
 
-// Both narrower than the design, so the cover fit cuts the sides.
+// Both narrower than the design, so the game is framed above and below.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 constexpr int kResizedWidth = 1024;
 constexpr int kResizedHeight = 768;
+// A window on its side and a very wide one, where the cover fit would cut
+// buttons off.
+constexpr int kTallWidth = 600;
+constexpr int kTallHeight = 800;
+constexpr int kWideWidth = 2000;
+constexpr int kWideHeight = 600;
 constexpr engine::Size kDesignSize{1136, 640};
 // Mean difference per channel below which a window shows a frame: what
 // differs between the two is the koi, which swim on their own clocks.
@@ -46,8 +57,24 @@ constexpr double kSameScreen = 12;
 struct Reference {
     engine::Image mainMenu, chapterMenu, tracing;
     // Design units.
-    engine::Vec2 writeButton, tracingButton;
+    engine::Vec2 writeButton, tracingButton, cancelButton;
+    // What takes a touch on each screen (full-screen layers left out).
+    std::vector<engine::Rect> mainMenuControls, chapterMenuControls, tracingControls;
 };
+
+std::vector<engine::Rect> controls(engine::Node* root) {
+    std::vector<engine::Rect> found;
+    const engine::Size design = engine::Director::instance().getWinSize();
+    std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+        const engine::Rect rect = hosts::screenRect(node);
+        if (hosts::takesTouches(node) && hosts::isShown(node) &&
+            rect.size.width * rect.size.height < design.width * design.height / 2)
+            found.push_back(rect);
+        for (engine::Node* child : node->getChildren()) walk(child);
+    };
+    walk(root);
+    return found;
+}
 
 // The two screens as the headless host draws them on the same profile.
 Reference renderReference() {
@@ -58,28 +85,58 @@ Reference renderReference() {
     host.step(5);
     const engine::Node* button = host.findByPicture("comFiles/xieziUp.png");
     if (!button) return reference;
-    reference.writeButton = engine::headless::screenCentre(button);
+    reference.writeButton = hosts::screenCentre(button);
     reference.mainMenu = host.framebuffer();
+    reference.mainMenuControls = controls(host.root());
     host.tap(reference.writeButton);
     host.step(30);
     reference.chapterMenu = host.framebuffer();
+    reference.chapterMenuControls = controls(host.root());
+    const engine::Node* cancel = host.findByPicture("comFiles/cancleUp.png");
     const engine::Node* tracing = host.findByPicture("comFiles/xsUp.png");
-    if (!tracing) return reference;
-    reference.tracingButton = engine::headless::screenCentre(tracing);
+    if (!tracing || !cancel) return reference;
+    reference.cancelButton = hosts::screenCentre(cancel);
+    reference.tracingButton = hosts::screenCentre(tracing);
     host.tap(reference.tracingButton);
     host.step(30);
     reference.tracing = host.framebuffer();
+    reference.tracingControls = controls(host.root());
     return reference;
 }
 
-// The xdotool arguments that put the pointer on a design point of a window
-// of width x height: the cover fit, forwards.
+// A design point in a window of width x height: onto the surface the
+// window frames, then the cover fit forwards.
+engine::Vec2 inWindow(engine::Vec2 design, int width, int height) {
+    const hosts::PixelRect surface =
+        hosts::frameGame(kDesignSize, {static_cast<float>(width), static_cast<float>(height)})
+            .surface;
+    const float scale =
+        std::max(surface.width / kDesignSize.width, surface.height / kDesignSize.height);
+    const float left = surface.x + (surface.width - kDesignSize.width * scale) / 2;
+    const float top = surface.y + (surface.height - kDesignSize.height * scale) / 2;
+    return {left + design.x * scale, top + (kDesignSize.height - design.y) * scale};
+}
+
+// The xdotool arguments that put the pointer there.
 std::string windowPoint(engine::Vec2 design, int width, int height) {
-    const float scale = std::max(width / kDesignSize.width, height / kDesignSize.height);
-    const float left = (width - kDesignSize.width * scale) / 2;
-    const float top = (height - kDesignSize.height * scale) / 2;
-    return std::to_string(std::lround(left + design.x * scale)) + " " +
-           std::to_string(std::lround(top + (kDesignSize.height - design.y) * scale));
+    const engine::Vec2 at = inWindow(design, width, height);
+    return std::to_string(std::lround(at.x)) + " " + std::to_string(std::lround(at.y));
+}
+
+// Every control's rectangle lies whole inside the window.
+void expectWholeInWindow(const std::vector<engine::Rect>& rects, int width, int height,
+                         const char* screen) {
+    EXPECT_FALSE(rects.empty()) << screen;
+    for (const engine::Rect& rect : rects) {
+        const engine::Vec2 topLeft = inWindow({rect.minX(), rect.maxY()}, width, height);
+        const engine::Vec2 bottomRight = inWindow({rect.maxX(), rect.minY()}, width, height);
+        EXPECT_TRUE(topLeft.x >= 0 && topLeft.y >= 0 && bottomRight.x <= width &&
+                    bottomRight.y <= height)
+            << screen << ": a control at " << rect.minX() << ", " << rect.minY() << " ("
+            << rect.size.width << " x " << rect.size.height << ") reaches " << topLeft.x << ", "
+            << topLeft.y << " - " << bottomRight.x << ", " << bottomRight.y << " in " << width
+            << " x " << height;
+    }
 }
 
 bool waitFor(double seconds, const std::function<bool()>& condition) {
@@ -140,7 +197,7 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     ASSERT_GT(desktoptest::coverDifference(reference.chapterMenu, reference.mainMenu),
               2 * kSameScreen);
 
-    VirtualDisplay display(1600, 1200, (out_ / "xvfb.log").string());
+    VirtualDisplay display(2400, 1200, (out_ / "xvfb.log").string());
     ASSERT_FALSE(display.name().empty()) << readFile(out_ / "xvfb.log");
     std::map<std::string, std::string> env{{"DISPLAY", display.name()},
                                            {"SDL_AUDIODRIVER", "dummy"},
@@ -167,7 +224,7 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     const auto shows = [&](const engine::Image& frame) {
         seen = screenshot(display.name(), id, shot);
         return seen.width == width && seen.height == height &&
-               coverDifference(seen, frame) < kSameScreen;
+               framedDifference(seen, frame) < kSameScreen;
     };
     const auto click = [&](engine::Vec2 design) {
         return runOn(display.name(), "xdotool mousemove --window " + id + " " +
@@ -175,13 +232,13 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
             .has_value();
     };
     ASSERT_TRUE(waitFor(60, [&] { return shows(reference.mainMenu); }))
-        << "not the main menu: difference " << coverDifference(seen, reference.mainMenu) << "\n"
+        << "not the main menu: difference " << framedDifference(seen, reference.mainMenu) << "\n"
         << programLog();
 
     ASSERT_TRUE(click(reference.writeButton));
     ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
         << "no chapter menu after the click: difference "
-        << coverDifference(seen, reference.chapterMenu) << "\n"
+        << framedDifference(seen, reference.chapterMenu) << "\n"
         << programLog();
 
     ASSERT_TRUE(runOn(display.name(), "xdotool windowunmap " + id));
@@ -193,18 +250,67 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
         return programLog().find("the game comes back to the foreground") != std::string::npos;
     })) << programLog();
 
-    width = kResizedWidth;
-    height = kResizedHeight;
-    ASSERT_TRUE(runOn(display.name(), "xdotool windowsize " + id + " " + std::to_string(width) +
-                                          " " + std::to_string(height)));
+    const auto resize = [&](int w, int h) {
+        width = w;
+        height = h;
+        // From the display's corner, so that no part of it lies off the display.
+        return runOn(display.name(), "xdotool windowmove " + id + " 0 0 windowsize " + id + " " +
+                                         std::to_string(width) + " " + std::to_string(height))
+            .has_value();
+    };
+    // A tall window: the dialog's close button is whole and closes it, and
+    // a click on the backdrop above the game reaches nothing.
+    ASSERT_TRUE(resize(kTallWidth, kTallHeight));
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
+        << "the chapter menu is not shown in the tall window: " << seen.width << "x" << seen.height
+        << ", difference " << framedDifference(seen, reference.chapterMenu) << "\n"
+        << programLog();
+    expectWholeInWindow(reference.chapterMenuControls, width, height, "chapter menu");
+    ASSERT_TRUE(click(reference.cancelButton));
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.mainMenu); }))
+        << "the close button did not close the chapter menu: difference "
+        << framedDifference(seen, reference.mainMenu) << "\n"
+        << programLog();
+    expectWholeInWindow(reference.mainMenuControls, width, height, "main menu");
+    const engine::Vec2 aboveWrite = inWindow(reference.writeButton, width, height);
+    ASSERT_TRUE(runOn(display.name(), "xdotool mousemove --window " + id + " " +
+                                          std::to_string(std::lround(aboveWrite.x)) +
+                                          " 20 click 1"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(shows(reference.mainMenu)) << "a click on the backdrop reached the game";
+    ASSERT_TRUE(click(reference.writeButton));
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
+        << "no chapter menu after the click in the tall window\n"
+        << programLog();
+
+    ASSERT_TRUE(resize(kResizedWidth, kResizedHeight));
     ASSERT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
         << "the chapter menu is not shown in the resized window: " << seen.width << "x"
-        << seen.height << ", difference " << coverDifference(seen, reference.chapterMenu) << "\n"
+        << seen.height << ", difference " << framedDifference(seen, reference.chapterMenu) << "\n"
         << programLog();
     ASSERT_TRUE(click(reference.tracingButton));
     EXPECT_TRUE(waitFor(30, [&] { return shows(reference.tracing); }))
         << "no tracing sheet after the click: difference "
-        << coverDifference(seen, reference.tracing) << "\n"
+        << framedDifference(seen, reference.tracing) << "\n"
+        << programLog();
+
+    // A wide window: the sheet's buttons are whole, and its start button
+    // takes the overlay away.
+    ASSERT_TRUE(resize(kWideWidth, kWideHeight));
+    ASSERT_TRUE(waitFor(30, [&] { return shows(reference.tracing); }))
+        << "the tracing sheet is not shown in the wide window: " << seen.width << "x" << seen.height
+        << ", difference " << framedDifference(seen, reference.tracing) << "\n"
+        << programLog();
+    for (const auto* screen :
+         {&reference.mainMenuControls, &reference.chapterMenuControls, &reference.tracingControls})
+        expectWholeInWindow(*screen, width, height, "a screen in the wide window");
+    ASSERT_TRUE(click({kDesignSize.width / 2, kDesignSize.height / 2}));
+    EXPECT_TRUE(waitFor(30,
+                        [&] {
+                            seen = screenshot(display.name(), id, shot);
+                            return framedDifference(seen, reference.tracing) > 2 * kSameScreen;
+                        }))
+        << "the start button did not answer in the wide window\n"
         << programLog();
 
     // SDL turns the request into the same quit event as closing the window.

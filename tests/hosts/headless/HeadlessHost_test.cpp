@@ -42,10 +42,10 @@ TEST(HeadlessHost, FindsNodesByTagClassAndPictureAndTapsTheirCentre) {
 
     EXPECT_EQ(host.findByTag(77), shown);
     EXPECT_EQ(host.findByPicture("comFiles/xieziUp.png"), shown) << "the shown one first";
-    EXPECT_EQ(findAllByPicture(host.root(), "comFiles/xieziUp.png").size(), 2u);
+    EXPECT_EQ(hosts::findAllByPicture(host.root(), "comFiles/xieziUp.png").size(), 2u);
     EXPECT_EQ(host.findByClass("Sprite"), shown);
     EXPECT_EQ(host.findByPicture("nothing.png"), nullptr);
-    const Vec2 centre = screenCentre(shown);
+    const Vec2 centre = hosts::screenCentre(shown);
     EXPECT_NEAR(centre.x, 200, 1e-3);
     EXPECT_NEAR(centre.y, 140, 1e-3);
 }

@@ -16,7 +16,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/menu/StyleMap.h"
 #include "tests/screens/support/FileSources.h"
@@ -50,11 +50,11 @@ public:
 
     engine::Node* shown(const std::string& picture) const { return host_.findByPicture(picture); }
     int count(const std::string& picture) const {
-        return static_cast<int>(engine::headless::findAllByPicture(host_.root(), picture).size());
+        return static_cast<int>(hosts::findAllByPicture(host_.root(), picture).size());
     }
     int countPrefix(const std::string& prefix) const {
         int n = 0;
-        for (engine::Node* node : engine::headless::findAllByClass(host_.root(), "Sprite")) {
+        for (engine::Node* node : hosts::findAllByClass(host_.root(), "Sprite")) {
             n += node->picture().rfind(prefix, 0) == 0;
         }
         return n;

@@ -130,7 +130,7 @@ TEST_P(OriginTest, TheMapsCornerIsWhereLayerPointsBecomeMapPointZero) {
     EXPECT_EQ(sheet->mapOrigin, c.origin);
     EXPECT_EQ(sheet->convertWorldToTiled(c.origin), (Vec2{0, 0}));
     EXPECT_EQ(sheet->convertWorldToTiled(c.origin + Vec2{12.5f, 7.25f}), (Vec2{12.5f, 7.25f}));
-    const engine::Rect placed = engine::headless::screenRect(sheet->tileMap.get());
+    const engine::Rect placed = hosts::screenRect(sheet->tileMap.get());
     EXPECT_EQ(placed.origin, c.origin);
     EXPECT_EQ(placed.size, c.mapSize);
     EXPECT_EQ(sheet->tileMap->getParent(), sheet);

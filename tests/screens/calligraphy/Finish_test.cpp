@@ -159,7 +159,7 @@ TEST(Finish, ThePageShrinksIntoTheStripInTwoColumnsWithMarksForFullChains) {
         h.writeCharacter(full ? sheet->checkpointCount : sheet->checkpointCount - 1);
         ASSERT_EQ(h.countPrefix("image-"), before + 1);
         engine::Node* page = nullptr;
-        for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+        for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
             if (node->picture().rfind("image-", 0) == 0 &&
                 std::find(pages.begin(), pages.end(), node) == pages.end()) {
                 page = node;
@@ -178,8 +178,7 @@ TEST(Finish, ThePageShrinksIntoTheStripInTwoColumnsWithMarksForFullChains) {
         EXPECT_NEAR(page->getPositionY(), y, 1e-3) << slot;
         EXPECT_NEAR(page->getScale(), 0.06f, 1e-6);
         if (full) {
-            const auto all =
-                engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
+            const auto all = hosts::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
             EXPECT_EQ(all.back()->getPosition(), (Vec2{left ? 168.5f : 223.5f, y}));
             EXPECT_EQ(all.back()->getOpacity(), 255);
             EXPECT_TRUE(all.back()->isVisible());

@@ -50,7 +50,7 @@ public:
 
     engine::Node* shown(const std::string& picture) const {
         engine::Node* node = host.findByPicture(picture);
-        return node && engine::headless::isShown(node) ? node : nullptr;
+        return node && hosts::isShown(node) ? node : nullptr;
     }
 
     // Presses a lesson button; the frame of the press is the narration's

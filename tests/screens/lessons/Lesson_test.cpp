@@ -48,15 +48,15 @@ TEST(Lessons, TheHighlightMarksTheButtonOfEachLessonStarted) {
     const engine::Node* xin = h.host.findByPicture("JiagouImage/xinUp.png");
     EXPECT_FLOAT_EQ(h.lessons()->lessonMenu->getPositionX(),
                     c.x + 265 + xin->getContentSize().width / 2);
-    EXPECT_EQ(engine::headless::screenCentre(h.host.findByPicture("MainGame/back_up.png")),
+    EXPECT_EQ(hosts::screenCentre(h.host.findByPicture("MainGame/back_up.png")),
               Vec2(c.x - 315, c.y - 215));
     const engine::Node* clear = h.host.findByPicture("JiagouImage/againUp.png");
-    EXPECT_EQ(engine::headless::screenCentre(clear),
+    EXPECT_EQ(hosts::screenCentre(clear),
               Vec2(c.x - 265 - clear->getContentSize().width / 2, c.y + 165));
 
     for (const char* stem : {"ren", "xin", "shao", "fei", "ge"}) {
         h.press(stem);
-        const Vec2 button = engine::headless::screenCentre(
+        const Vec2 button = hosts::screenCentre(
             h.host.findByPicture(std::string("JiagouImage/") + stem + "Up.png"));
         EXPECT_EQ(h.shown("JiagouImage/bg_up.png")->getPosition(), button) << stem;
     }
@@ -133,7 +133,7 @@ TEST(Lessons, AnotherLessonReplacesTheOneUnderWayFromItsFirstFrame) {
     EXPECT_EQ(h.shown("JiagouImage/xin/1.png"), nullptr);
     // The highlight moved from the xin button to the fei button.
     EXPECT_EQ(h.shown("JiagouImage/bg_up.png")->getPosition(),
-              engine::headless::screenCentre(h.host.findByPicture("JiagouImage/feiUp.png")));
+              hosts::screenCentre(h.host.findByPicture("JiagouImage/feiUp.png")));
     EXPECT_EQ(h.frameShowing("JiagouImage/fei/1.png"), 240);
     EXPECT_EQ(h.frameShowing("JiagouImage/fei/2.png"), 440);
 }

@@ -30,8 +30,7 @@ bool onStage(const GameOnStage& game) {
 }
 
 int chapterMenus(const GameOnStage& game) {
-    return static_cast<int>(
-        engine::headless::findAllByClass(game.running(), "ZhangjieLayer").size());
+    return static_cast<int>(hosts::findAllByClass(game.running(), "ZhangjieLayer").size());
 }
 
 class ChapterMenu : public ::testing::Test {
@@ -59,12 +58,12 @@ TEST_F(ChapterMenu, ShowsTheStyleButtonsOnADimmedBoard) {
     for (std::size_t i = 0; i < kStyleTable.size(); ++i) {
         engine::Node* button = game.host.findByPicture(std::string(kStyleTable[i].buttonUp));
         ASSERT_NE(button, nullptr) << kStyleTable[i].stem;
-        EXPECT_NEAR(engine::headless::screenCentre(button).y, i < 3 ? cy + 100 : cy, 0.5);
+        EXPECT_NEAR(hosts::screenCentre(button).y, i < 3 ? cy + 100 : cy, 0.5);
     }
     engine::Node* tracing = game.host.findByPicture(std::string(kTracingButtonUp));
     ASSERT_NE(tracing, nullptr);
-    EXPECT_NEAR(engine::headless::screenCentre(tracing).x, cx, 0.5);
-    EXPECT_NEAR(engine::headless::screenCentre(tracing).y, cy - 100, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(tracing).x, cx, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(tracing).y, cy - 100, 0.5);
     engine::Node* hint = game.host.findByClass("Label");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text(), "写法：书写时请将手指保持在字的笔画中央行驶");
@@ -149,7 +148,7 @@ TEST_P(PuzzleIntro, PlacesItsCancelButtonByProfile) {
     game.host.step();
     engine::Node* cancel = game.host.findByPicture("comFiles/cancleUp.png");
     ASSERT_NE(cancel, nullptr);
-    const engine::Vec2 at = engine::headless::screenCentre(cancel);
+    const engine::Vec2 at = hosts::screenCentre(cancel);
     EXPECT_NEAR(at.x, win.width / 2 + 365, 0.5);
     EXPECT_NEAR(at.y, GetParam().cancelY, 0.5);
     EXPECT_EQ(intro->dimLayer->getOpacity(), 150);

@@ -13,7 +13,7 @@
 #include "engine/runtime/Director.h"
 #include "hosts/headless/GameLaunch.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 class GameOnStage {
 public:
@@ -46,7 +46,7 @@ public:
     // Taps the shown button that shows `picture`; false when none is shown.
     bool tapPicture(const std::string& picture) {
         engine::Node* node = host.findByPicture(picture);
-        if (!node || !engine::headless::isShown(node)) return false;
+        if (!node || !hosts::isShown(node)) return false;
         return host.tapNode(node);
     }
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }

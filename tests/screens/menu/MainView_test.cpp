@@ -30,7 +30,7 @@ TEST(MainView, ShowsFourButtonsInARowOverTheBackground) {
         engine::Node* button = game.host.findByPicture(picture);
         ASSERT_NE(button, nullptr) << picture;
         EXPECT_FLOAT_EQ(button->getParent()->getScale(), 0.6f);
-        const engine::Vec2 at = engine::headless::screenCentre(button);
+        const engine::Vec2 at = hosts::screenCentre(button);
         EXPECT_NEAR(at.y, 60, 0.5) << picture;
         EXPECT_GT(at.x, lastX) << "left to right: " << picture;
         lastX = at.x;

@@ -13,7 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TileMap.h"
 #include "engine/scene/Transition.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "tests/screens/writing/WritingHarness.h"
 
@@ -21,7 +21,7 @@ namespace writing_test {
 namespace {
 
 using engine::Director;
-using engine::headless::findAllByPicture;
+using hosts::findAllByPicture;
 
 // A screen beneath the score layer with a button and a touch handler of its
 // own, registered before the score layer as a writing screen's are.
@@ -85,7 +85,7 @@ struct ScoreHarness : WritingHarness {
     }
     std::vector<engine::Node*> goldStars() const {
         std::vector<engine::Node*> stars;
-        for (engine::Node* node : engine::headless::findAllByClass(host.root(), "Sprite")) {
+        for (engine::Node* node : hosts::findAllByClass(host.root(), "Sprite")) {
             if (node->picture().rfind("star000", 0) == 0) stars.push_back(node);
         }
         return stars;
@@ -103,8 +103,8 @@ TEST(ScoreView, TheBackdropAndTheButtonsAreThereWhateverTheResult) {
     engine::Node* home = h.shown("ScoreView/button/backHome_up.png");
     engine::Node* restart = h.shown("ScoreView/button/reStart_up.png");
     ASSERT_TRUE(home && restart);
-    const engine::Rect homeRect = engine::headless::screenRect(home);
-    const engine::Rect restartRect = engine::headless::screenRect(restart);
+    const engine::Rect homeRect = hosts::screenRect(home);
+    const engine::Rect restartRect = hosts::screenRect(restart);
     EXPECT_NEAR(restartRect.minX() - homeRect.maxX(), 5, 1e-3) << "back home left, 5 apart";
     EXPECT_NEAR((homeRect.minX() + restartRect.maxX()) / 2, 568, 1e-3);
     EXPECT_NEAR(homeRect.midY(), 90, 1e-3);
@@ -175,7 +175,7 @@ TEST(ScoreView, SuccessJumpsTheRabbitOnceAndLoopsTheLight) {
     h.show(State::Star5);
     EXPECT_EQ(h.effectsPlayed("Music/win.mp3"), 1);
     std::vector<engine::Node*> rabbits;
-    for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+    for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
         if (node->picture().rfind("rabbit", 0) == 0) rabbits.push_back(node);
     }
     ASSERT_EQ(rabbits.size(), 1u);
@@ -225,7 +225,7 @@ TEST(ScoreView, FailureIsSilentButForItsSoundAndShowsNoFirework) {
     EXPECT_EQ(comeOn->getZOrder(), 1000);
     EXPECT_EQ(comeOn->getPosition(), (Vec2{568, 220}));
     std::vector<engine::Node*> crying;
-    for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+    for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
         if (node->picture().rfind("cryrabbit000", 0) == 0) crying.push_back(node);
     }
     ASSERT_EQ(crying.size(), 1u);

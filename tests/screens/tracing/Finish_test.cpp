@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/render/TextureCache.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "tests/screens/writing/WritingHarness.h"
 
 namespace writing_test {
@@ -22,8 +22,7 @@ const char* const kFeedbackPictures[] = {"MainGame/w0.png", "MainGame/w1.png", "
 std::vector<std::string> feedbackShown(const WritingHarness& h) {
     std::vector<std::string> shown;
     for (const char* picture : kFeedbackPictures) {
-        for (std::size_t i = 0;
-             i < engine::headless::findAllByPicture(h.host.root(), picture).size(); ++i) {
+        for (std::size_t i = 0; i < hosts::findAllByPicture(h.host.root(), picture).size(); ++i) {
             shown.push_back(picture);
         }
     }
@@ -32,7 +31,7 @@ std::vector<std::string> feedbackShown(const WritingHarness& h) {
 
 std::vector<engine::Node*> thumbnails(const WritingHarness& h) {
     std::vector<engine::Node*> found;
-    for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+    for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
         if (node->picture().rfind("IMG", 0) == 0) found.push_back(node);
     }
     return found;
@@ -131,11 +130,9 @@ TEST(FinishButton, ThePageShrinksIntoItsPlaceOnThePanelInTwoColumns) {
         if (pass) {
             engine::Node* badge = h.shown("MainGame/goodWord.png");
             ASSERT_TRUE(badge);
-            EXPECT_EQ(
-                engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png").size(),
-                slot == 1 ? 1u : 2u);
-            const auto badges =
-                engine::headless::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
+            EXPECT_EQ(hosts::findAllByPicture(h.host.root(), "MainGame/goodWord.png").size(),
+                      slot == 1 ? 1u : 2u);
+            const auto badges = hosts::findAllByPicture(h.host.root(), "MainGame/goodWord.png");
             EXPECT_EQ(badges.back()->getPosition(), (Vec2{left ? 168.5f : 223.5f, y}));
             EXPECT_EQ(badges.back()->getOpacity(), 255);
             EXPECT_TRUE(badges.back()->isVisible());
@@ -202,7 +199,7 @@ TEST(FinishButton, TheNextCharacterFadesInWhereThePreviousStood) {
 // Dark pixels on the mat as the child sees the sheet: the model character.
 int modelInkOnTheMat(WritingHarness& h) {
     const engine::Image& frame = h.host.framebuffer();
-    const engine::Rect mat = engine::headless::screenRect(h.tracing()->writingMat);
+    const engine::Rect mat = hosts::screenRect(h.tracing()->writingMat);
     int dark = 0;
     for (int y = static_cast<int>(mat.minY()); y < static_cast<int>(mat.maxY()); ++y) {
         const std::uint8_t* row = frame.row(frame.height - 1 - y);

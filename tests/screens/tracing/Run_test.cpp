@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/render/TextureCache.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "tests/screens/writing/WritingHarness.h"
 
 namespace writing_test {
@@ -17,7 +17,7 @@ namespace {
 int resultShown(const WritingHarness& h) {
     if (h.shown("ScoreView/failure.png")) return -1;
     int stars = 0;
-    for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+    for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
         if (node->picture().rfind("star000", 0) == 0) ++stars;
     }
     return stars;
@@ -119,7 +119,7 @@ TEST(TracingRun, FinishPressesAfterTheLastCharacterChangeNothing) {
     h.audio->clearLog();
     auto count = [&](const std::string& prefix) {
         int n = 0;
-        for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+        for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
             n += node->picture().rfind(prefix, 0) == 0;
         }
         return n;

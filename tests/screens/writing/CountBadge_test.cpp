@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "WritingHarness.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST_P(CountBadge, KeepsClearOfThePauseButtonThroughItsPulse) {
     float largest = 0;
     for (int frame = 0; frame < 60; ++frame) {
         largest = std::max(largest, badge->getScale());
-        const engine::Rect b = engine::headless::screenRect(badge);
-        const engine::Rect p = engine::headless::screenRect(pause);
+        const engine::Rect b = hosts::screenRect(badge);
+        const engine::Rect p = hosts::screenRect(pause);
         ASSERT_FALSE(b.intersects(p)) << "frame " << frame << ", badge scale " << badge->getScale()
                                       << ": badge right " << b.maxX() << ", top " << b.maxY()
                                       << "; pause left " << p.minX() << ", bottom " << p.minY();

@@ -5,7 +5,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 #include "tests/screens/writing/WritingHarness.h"
 
 namespace writing_test {
@@ -43,7 +43,7 @@ int resultShown(const WritingHarness& h) {
     if (!h.host.findByClass("ScoreView")) return -2;
     if (h.shown("ScoreView/failure.png")) return -1;
     int stars = 0;
-    for (engine::Node* node : engine::headless::findAllByClass(h.host.root(), "Sprite")) {
+    for (engine::Node* node : hosts::findAllByClass(h.host.root(), "Sprite")) {
         if (node->picture().rfind("star000", 0) == 0) ++stars;
     }
     return stars;

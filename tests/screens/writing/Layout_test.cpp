@@ -6,7 +6,7 @@
 
 #include "WritingHarness.h"
 #include "engine/scene/Label.h"
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace {
 
@@ -41,20 +41,20 @@ TEST_P(FrameLayout, EveryPieceSitsAtItsPlace) {
 
     engine::Node* start = h.shown("MainGame/start_up.png");
     ASSERT_NE(start, nullptr);
-    EXPECT_NEAR(engine::headless::screenCentre(start).x, cx, 0.5);
-    EXPECT_NEAR(engine::headless::screenCentre(start).y, cy, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(start).x, cx, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(start).y, cy, 0.5);
     h.start();
 
     engine::Node* pause = h.shown("MainGame/pause_up.png");
     ASSERT_NE(pause, nullptr);
-    EXPECT_NEAR(engine::headless::screenCentre(pause).x, cx + 450, 0.5);
-    EXPECT_NEAR(engine::headless::screenCentre(pause).y, p.size.height - 50, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(pause).x, cx + 450, 0.5);
+    EXPECT_NEAR(hosts::screenCentre(pause).y, p.size.height - 50, 0.5);
 
     for (const Place& place : kPlaces) {
         engine::Node* node = h.shown(place.picture);
         ASSERT_NE(node, nullptr) << place.picture;
-        ASSERT_TRUE(engine::headless::isShown(node)) << place.picture;
-        const engine::Vec2 centre = engine::headless::screenCentre(node);
+        ASSERT_TRUE(hosts::isShown(node)) << place.picture;
+        const engine::Vec2 centre = hosts::screenCentre(node);
         EXPECT_NEAR(centre.x, cx + place.dx, 0.5) << place.picture;
         EXPECT_NEAR(centre.y, cy + place.dy, 0.5) << place.picture;
     }
@@ -64,7 +64,7 @@ TEST_P(FrameLayout, EveryPieceSitsAtItsPlace) {
     EXPECT_EQ(clock->getFontName(), "arial");
     EXPECT_FLOAT_EQ(clock->getFontSize(), 30);
     EXPECT_EQ(clock->getColor(), (engine::Color3B{166, 166, 166}));
-    const engine::Rect face = engine::headless::screenRect(clock);
+    const engine::Rect face = hosts::screenRect(clock);
     EXPECT_NEAR(face.origin.x, cx - 425, 0.5) << "the clock grows from its bottom-left corner";
     EXPECT_NEAR(face.origin.y, cy + 207, 0.5);
 }

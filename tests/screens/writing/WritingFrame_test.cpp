@@ -214,7 +214,7 @@ TEST(WritingFrame, TheRemainingCountGoesFrom20To1AndStaysAt1UntilTheScore) {
         char picture[48];
         std::snprintf(picture, sizeof picture, "MainGame/number/%d.png", 20 - index);
         EXPECT_TRUE(h.shown(picture)) << picture;
-        EXPECT_EQ(engine::headless::findAllByPicture(h.host.root(), picture).size(), 1u);
+        EXPECT_EQ(hosts::findAllByPicture(h.host.root(), picture).size(), 1u);
         h.writeCharacter(0);
     }
     EXPECT_TRUE(h.shown("MainGame/number/1.png"));

@@ -1,9 +1,20 @@
-#include "hosts/headless/SceneQuery.h"
+#include "hosts/shared/SceneQuery.h"
 
 #include <cstdio>
 #include <functional>
 
-namespace engine::headless {
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Transition.h"
+
+namespace hosts {
+
+using engine::Node;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+
 namespace {
 
 void walk(Node* node, const std::function<void(Node*)>& visit) {
@@ -31,6 +42,16 @@ std::string number(float value) {
     return buffer;
 }
 
+bool registered(const Node* node) {
+    const auto* delegate = dynamic_cast<const engine::TouchDelegate*>(node);
+    return delegate && engine::Director::instance().getTouchDispatcher().isRegistered(delegate);
+}
+
+void appendRect(std::string& out, const Rect& rect) {
+    out += "[" + number(rect.minX()) + ", " + number(rect.minY()) + ", " + number(rect.size.width) +
+           ", " + number(rect.size.height) + "]";
+}
+
 void appendNode(std::string& out, const Node* node, int depth) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     out += indent + "{\"class\": ";
@@ -43,6 +64,13 @@ void appendNode(std::string& out, const Node* node, int depth) {
     out += ", \"rotation\": " + number(node->getRotation());
     out += ", \"opacity\": " + std::to_string(node->getOpacity());
     out += std::string(", \"visible\": ") + (node->isVisible() ? "true" : "false");
+    const Size size = node->getContentSize();
+    out += ", \"size\": [" + number(size.width) + ", " + number(size.height) + "]";
+    out += ", \"bounds\": ";
+    appendRect(out, screenRect(node));
+    if (takesTouches(node)) out += ", \"touch\": true";
+    if (const auto* item = dynamic_cast<const engine::MenuItem*>(node); item && item->isSelected())
+        out += ", \"selected\": true";
     if (const std::string picture = node->picture(); !picture.empty()) {
         out += ", \"picture\": ";
         appendQuoted(out, picture);
@@ -62,6 +90,13 @@ void appendNode(std::string& out, const Node* node, int depth) {
 }
 
 }  // namespace
+
+Node* stageRoot() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene))
+        return transition->getInScene();
+    return scene;
+}
 
 std::string escapeJson(std::string_view text) {
     std::string out;
@@ -124,6 +159,15 @@ Node* findByPicture(Node* root, const std::string& picture) {
     return preferShown(findAllByPicture(root, picture));
 }
 
+bool takesTouches(const Node* node) {
+    // An item answers through its menu, which claims only on enabled items.
+    if (const auto* item = dynamic_cast<const engine::MenuItem*>(node)) {
+        const auto* menu = dynamic_cast<const engine::Menu*>(item->getParent());
+        return item->isEnabled() && menu && menu->isEnabled() && registered(menu);
+    }
+    return registered(node);
+}
+
 bool isShown(const Node* node) {
     for (; node; node = node->getParent()) {
         if (!node->isVisible()) return false;
@@ -150,4 +194,4 @@ std::string dumpJson(const Node* root) {
     return out;
 }
 
-}  // namespace engine::headless
+}  // namespace hosts
