@@ -10,7 +10,7 @@
 
 namespace bench {
 
-inline constexpr double kWebRatioTarget = 3;
+inline constexpr double kWebRatioTarget = 2.5;
 
 struct WebFrames {
     // Each frame's update, and its drawing with the frame put onto the
