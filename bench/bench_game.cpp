@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     bench::WebFrames web;
     if (!webFrames.empty() && runs("web")) {
         web = bench::readWebFrames(webFrames);
-        rows.push_back(bench::webRow(web, rows));
+        for (const bench::Row& row : bench::webRows(web, rows)) rows.push_back(row);
     }
     if (!firstVisit.empty() && runs("web-load")) {
         for (bench::Row& row : bench::readFirstVisit(firstVisit)) rows.push_back(row);

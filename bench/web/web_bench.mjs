@@ -6,12 +6,16 @@
 // a figure of eight for 420 frames, one move a frame. The page's bench mode
 // (?bench) times each of those frames inside the page: the update, the
 // drawing, and the picture put onto the page's canvas, which every web frame
-// does and which is counted in.
+// does and which is counted in. The same is then played once more on the
+// module built without WebAssembly SIMD (?simd=0), which browsers without
+// it run.
 //
 // Usage: node web_bench.mjs <site folder> <result file>
 // The result file, read by bench_game --web-frames: a "browser ..." line
 // and one "frame <update> <draw> <present>" line (ms) per frame that carried
-// a move, or a single "not measured: <reason>" line.
+// a move, or a single "not measured: <reason>" line; then the module without
+// SIMD's frames as "scalar-frame ..." lines, or a "scalar not measured:
+// <reason>" line.
 import {existsSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {dirname, join, resolve} from 'node:path';
@@ -102,14 +106,14 @@ class Finger {
 const feedbackShown = async (page) =>
   /"MainGame\/w\d\.png"/.test(JSON.stringify(await page.evaluate(() => window.bimoDebug.dump())));
 
-async function measure(browser, url) {
+async function measure(browser, url, query = '') {
   const context = await browser.newContext({
     viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: true,
   });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${url}index.html?profile=android&bench`);
+  await page.goto(`${url}index.html?profile=android&bench${query}`);
   await until('the first frame', () => page.evaluate(() => window.bimoDebug.ready()), 60);
   if (!(await page.evaluate(() => typeof window.bimoDebug.frameSamples === 'function'))) {
     throw new NotMeasured('the web build has no bench mode');
@@ -185,6 +189,13 @@ async function main() {
                `${result.frames} frames carried a move (${result.doubled} with two), timer ` +
                (result.isolated ? 'isolated (5 us)' : 'not isolated (100 us)'),
                ...result.moved.map((s) => `frame ${s[0]} ${s[1]} ${s[2]}`)];
+      try {
+        const scalar = await measure(browser, server.url, '&simd=0');
+        lines.push(...scalar.moved.map((s) => `scalar-frame ${s[0]} ${s[1]} ${s[2]}`));
+      } catch (error) {
+        if (!(error instanceof NotMeasured)) throw error;
+        lines.push(`scalar not measured: ${String(error.message).split('\n')[0]}`);
+      }
     } finally {
       await browser.close();
       server.close();
