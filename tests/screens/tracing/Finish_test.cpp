@@ -196,7 +196,8 @@ TEST(FinishButton, TheNextCharacterFadesInWhereThePreviousStood) {
     EXPECT_EQ(second->getOpacity(), 255);
 }
 
-// Dark pixels on the mat as the child sees the sheet: the model character.
+// Pixels on the mat well darker than the mat as the child sees the sheet:
+// the model character (a soft grey, its stroke-order dots darker).
 int modelInkOnTheMat(WritingHarness& h) {
     const engine::Image& frame = h.host.framebuffer();
     const engine::Rect mat = hosts::screenRect(h.tracing()->writingMat);
@@ -205,7 +206,7 @@ int modelInkOnTheMat(WritingHarness& h) {
         const std::uint8_t* row = frame.row(frame.height - 1 - y);
         for (int x = static_cast<int>(mat.minX()); x < static_cast<int>(mat.maxX()); ++x) {
             const std::uint8_t* p = row + x * 4;
-            dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+            dark += p[0] < 180 && p[1] < 180 && p[2] < 180;
         }
     }
     return dark;

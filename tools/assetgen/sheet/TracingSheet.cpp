@@ -7,6 +7,7 @@
 
 #include "common/Atlas.h"
 #include "common/Palette.h"
+#include "common/StrokeStarts.h"
 #include "sheet/TracedCharacters.h"
 
 namespace assetgen {
@@ -62,10 +63,16 @@ void reachCheckpoint(const Picture& picture, double x, double y) {
     cairo_restore(cr);
 }
 
-Picture drawCharacter(const TracedCharacter& traced, int frameSize) {
+// The game tints the model black; drawn at part strength it reads as a soft
+// grey on the mat, under which the child's black ink stands out.
+constexpr double kModelAlpha = 0.4;
+// The stroke-order dots are darker than the model, their numbers cut out.
+constexpr double kMarkAlpha = 0.8;
+
+// The model at full strength, with its checkpoints checked on the ink.
+Picture drawInk(const TracedCharacter& traced, int frameSize) {
     Picture picture(frameSize, frameSize);
-    // Dark ink: the game tints the sprite black, the atlas itself stays
-    // readable when looked at.
+    // Dark ink, so that the atlas itself stays readable when looked at.
     setSource(picture.cr(), palette::ink);
     const int strokes = static_cast<int>(traced.strokes.strokes.size());
     fillStrokes(picture.cr(), traced.strokes, traced.pictureMapping(frameSize), 0, strokes);
@@ -78,6 +85,19 @@ Picture drawCharacter(const TracedCharacter& traced, int frameSize) {
             throw std::runtime_error("character " + traced.content.character + ": checkpoint " +
                                      std::to_string(k) + " is not on the ink");
     }
+    return picture;
+}
+
+Picture drawCharacter(const TracedCharacter& traced, int frameSize) {
+    const Picture ink = drawInk(traced, frameSize);
+    Picture picture(frameSize, frameSize);
+    cairo_set_source_surface(picture.cr(), ink.surface(), 0, 0);
+    cairo_paint_with_alpha(picture.cr(), kModelAlpha);
+    const StrokeStartLayout layout{frameSize, frameSize};
+    setSource(picture.cr(), palette::ink, kMarkAlpha);
+    for (const StrokeStartMark& mark :
+         placeStrokeStartMarks(traced.strokes, traced.pictureMapping(frameSize), layout))
+        drawNumberedDot(picture.cr(), mark.centre, layout.radius, mark.number);
     return picture;
 }
 

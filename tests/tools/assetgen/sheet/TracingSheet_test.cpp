@@ -1,6 +1,7 @@
 // The tracing sheet's atlas and the committed character table must agree:
 // every checkpoint on the ink of its picture, in writing order, within the
-// sheet's bounds and spacing.
+// sheet's bounds and spacing. The model is drawn at part strength, with a
+// numbered dot at each stroke's start that keeps off the strokes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,18 +168,30 @@ MedianPlace placeOnMedians(const CharacterStrokes& strokes, double x, double y) 
     return best;
 }
 
+// Design offset of the stroke data's origin from the picture centre.
+struct Shift {
+    double x, y;
+    bool authored;
+};
+
+Shift placementOf(const nlohmann::json& entry, const CharacterStrokes& strokes) {
+    // Character 1 has an authored placement; the others are centred on their
+    // outline box.
+    if (entry.contains("placement")) {
+        const auto& placement = entry["placement"];
+        return {placement[0].get<double>(), placement[1].get<double>(), true};
+    }
+    return {-kScale * (strokes.minX + strokes.maxX) / 2,
+            -kScale * (strokes.minY + strokes.maxY) / 2, false};
+}
+
 TEST_F(TracingSheet, CheckpointsFollowTheStrokesInWritingOrder) {
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE("character " + std::to_string(i + 1) + " " + character(i));
         const CharacterStrokes strokes = loadCharacterStrokes(character(i));
-        const auto& placement = content["characters"][i]["placement"];
-        // Character 1 has an authored placement; the others are centred on
-        // their outline box.
-        const double shiftX = placement.is_array() ? placement[0].get<double>()
-                                                   : -kScale * (strokes.minX + strokes.maxX) / 2;
-        const double shiftY = placement.is_array() ? placement[1].get<double>()
-                                                   : -kScale * (strokes.minY + strokes.maxY) / 2;
-        const bool authored = placement.is_array();
+        const Shift shift = placementOf(content["characters"][i], strokes);
+        const double shiftX = shift.x, shiftY = shift.y;
+        const bool authored = shift.authored;
         const CharacterEntry& entry = characterTable[i];
         std::vector<int> perStroke(strokes.medians.size(), 0);
         MedianPlace previous;
@@ -207,6 +220,98 @@ TEST_F(TracingSheet, CheckpointsFollowTheStrokesInWritingOrder) {
             lastLength +=
                 std::hypot(last[j].first - last[j - 1].first, last[j].second - last[j - 1].second);
         EXPECT_NEAR(previous.along, lastLength, 1);
+    }
+}
+
+// The dots are the only texels darker than the model: each large group of
+// them (8-connected) is one dot, as a list of its texture texels.
+std::vector<std::vector<std::pair<int, int>>> dotsOf(const engine::Image& texture,
+                                                     const AtlasFrame& f) {
+    constexpr int kDotAlpha = 160;  // the model stays near 40 %, the dots near 80 %
+    std::vector<int> seen(std::size_t(f.width) * f.height, 0);
+    std::vector<std::vector<std::pair<int, int>>> dots;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            if (seen[std::size_t(y) * f.width + x] ||
+                alphaAt(texture, f.x + x, f.y + y) <= kDotAlpha)
+                continue;
+            std::vector<std::pair<int, int>> dot, open{{x, y}};
+            seen[std::size_t(y) * f.width + x] = 1;
+            while (!open.empty()) {
+                const auto [cx, cy] = open.back();
+                open.pop_back();
+                dot.push_back({f.x + cx, f.y + cy});
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= f.width || ny >= f.height ||
+                            seen[std::size_t(ny) * f.width + nx] ||
+                            alphaAt(texture, f.x + nx, f.y + ny) <= kDotAlpha)
+                            continue;
+                        seen[std::size_t(ny) * f.width + nx] = 1;
+                        open.push_back({nx, ny});
+                    }
+            }
+            // Small islands are the insides of digits such as 4 and 8.
+            if (dot.size() > 60) dots.push_back(std::move(dot));
+        }
+    }
+    return dots;
+}
+
+TEST_F(TracingSheet, ModelIsSoftWithOneNumberedDotPerStrokeOffTheStrokes) {
+    constexpr double kClear = 6;  // texels between a dot and any stroke's centre line
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("character " + std::to_string(i + 1) + " " + character(i));
+        const AtlasFrame& f = frame(i);
+        const CharacterStrokes strokes = loadCharacterStrokes(character(i));
+        const auto dots = dotsOf(texture, f);
+        EXPECT_EQ(dots.size(), strokes.medians.size());
+        // Away from the dots (their soft rims and the insides of their
+        // digits), the model's ink stays at part strength.
+        int strongest = 0;
+        std::vector<int> inDot(std::size_t(f.width) * f.height, 0);
+        for (const auto& dot : dots) {
+            int x0 = f.width, y0 = f.height, x1 = 0, y1 = 0;
+            for (const auto& [x, y] : dot) {
+                x0 = std::min(x0, x - f.x), y0 = std::min(y0, y - f.y);
+                x1 = std::max(x1, x - f.x), y1 = std::max(y1, y - f.y);
+            }
+            for (int y = std::max(0, y0 - 2); y <= std::min(f.height - 1, y1 + 2); ++y)
+                for (int x = std::max(0, x0 - 2); x <= std::min(f.width - 1, x1 + 2); ++x)
+                    inDot[std::size_t(y) * f.width + x] = 1;
+        }
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (!inDot[std::size_t(y) * f.width + x])
+                    strongest = std::max(strongest, alphaAt(texture, f.x + x, f.y + y));
+        EXPECT_GT(strongest, 80);
+        EXPECT_LT(strongest, 130);
+        // A dot is big enough to hold its number and lies off every centre line.
+        const Shift shift = placementOf(content["characters"][i], strokes);
+        for (std::size_t d = 0; d < dots.size(); ++d) {
+            EXPECT_GT(dots[d].size(), 150u) << "dot " << d;
+            double nearest = 1e9;
+            for (const Median& median : strokes.medians) {
+                for (std::size_t k = 1; k < median.points.size(); ++k) {
+                    double ax, ay, bx, by;
+                    offsetToTexel(f, kScale * median.points[k - 1].first + shift.x,
+                                  kScale * median.points[k - 1].second + shift.y, ax, ay);
+                    offsetToTexel(f, kScale * median.points[k].first + shift.x,
+                                  kScale * median.points[k].second + shift.y, bx, by);
+                    for (const auto& [x, y] : dots[d]) {
+                        const double px = x + 0.5, py = y + 0.5;
+                        const double ex = bx - ax, ey = by - ay, len2 = ex * ex + ey * ey;
+                        const double t =
+                            len2 > 0
+                                ? std::clamp(((px - ax) * ex + (py - ay) * ey) / len2, 0.0, 1.0)
+                                : 0;
+                        nearest = std::min(nearest, std::hypot(px - ax - t * ex, py - ay - t * ey));
+                    }
+                }
+            }
+            EXPECT_GE(nearest, kClear) << "dot " << d;
+        }
     }
 }
 
