@@ -9,7 +9,8 @@ apt_packages=(
   libgtest-dev libgmock-dev
   libstb-dev librapidxml-dev
   libcairo2-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev
-  fonts-arphic-ukai fonts-liberation2
+  fonts-lxgw-wenkai fonts-arphic-ukai fonts-liberation2
+  unicode-data bzip2
   espeak-ng lame sox libmpg123-dev
   libsdl2-dev libsdl2-mixer-dev
   libpixman-1-dev

@@ -158,7 +158,8 @@ FontRegistry& FontRegistry::instance() {
 }
 
 FontRegistry::FontRegistry() {
-    systemPaths_[kDefaultName] = "/usr/share/fonts/truetype/arphic/ukai.ttc";
+    systemPaths_[kDefaultName] = "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf";
+    systemPaths_[kKaiFallbackName] = "/usr/share/fonts/truetype/arphic/ukai.ttc";
     systemPaths_[kLatinName] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 }
 
@@ -189,37 +190,44 @@ const GlyphBitmap& FontRegistry::glyph(const Font* font, char32_t codepoint, flo
     return glyphs_.emplace(key, font->rasterize(codepoint, size)).first->second;
 }
 
-const Font* FontRegistry::load(const std::string& name) {
-    if (const auto known = fonts_.find(name); known != fonts_.end()) return known->second.get();
+const FontRegistry::Loaded& FontRegistry::load(const std::string& name) {
+    if (const auto known = fonts_.find(name); known != fonts_.end()) return known->second;
     std::vector<std::uint8_t> bytes;
     std::string error;
     const std::string resource = "fonts/" + name + ".ttf";
-    std::unique_ptr<Font> font;
+    Loaded loaded;
     if (FileUtils::instance().exists(resource) &&
         FileUtils::instance().readBytes(resource, bytes, error)) {
-        font = Font::fromBytes(std::move(bytes), error);
+        loaded.font = Font::fromBytes(std::move(bytes), error);
+        loaded.shipped = true;
     } else if (const auto path = systemPaths_.find(name);
                path != systemPaths_.end() && !path->second.empty()) {
-        font = Font::fromFile(path->second, error);
+        loaded.font = Font::fromFile(path->second, error);
     } else {
         error = "no font file";
     }
-    if (!font && name != kDefaultName) {
+    if (!loaded.font && name != kDefaultName) {
         log::warning("FONT", "font '" + name + "' unavailable (" + error + "), using the default");
-    } else if (!font) {
+    } else if (!loaded.font) {
         log::error("FONT", "cannot load the default font: " + error);
     }
-    return (fonts_[name] = std::move(font)).get();
+    return fonts_[name] = std::move(loaded);
 }
 
 const Font* FontRegistry::font(const std::string& name) {
     const std::string key = canonical(name);
-    if (const Font* found = load(key)) return found;
-    return load(kDefaultName);
+    if (const Font* found = load(key).font.get()) return found;
+    return load(kDefaultName).font.get();
 }
 
 const Font* FontRegistry::fallback(const std::string& name) {
-    return load(canonical(name) == kDefaultName ? kLatinName : kDefaultName);
+    if (canonical(name) != kDefaultName) return load(kDefaultName).font.get();
+    const bool shippedDefault = load(kDefaultName).shipped;
+    const std::string resource = std::string("fonts/") + kKaiFallbackName + ".ttf";
+    if (!shippedDefault || FileUtils::instance().exists(resource)) {
+        if (const Font* kai = load(kKaiFallbackName).font.get()) return kai;
+    }
+    return load(kLatinName).font.get();
 }
 
 }  // namespace engine

@@ -61,11 +61,14 @@ private:
 // Fonts by the names screens use. A name is looked for as "fonts/<name>.ttf"
 // in the resource tree first (the web build ships cut-down fonts there), then
 // at its system path. The empty name means the default Kai-style Chinese font
-// (canonical name "kai"); "arial" is an Arial-metric Latin font. Names that
-// find nothing use the default.
+// (canonical name "kai", LXGW WenKai, which draws the standard simplified
+// forms); "ukai" is the older Kai font (AR PL UKai) that stands in for glyphs
+// the default lacks; "arial" is an Arial-metric Latin font. Names that find
+// nothing use the default.
 class FontRegistry {
 public:
     static constexpr const char* kDefaultName = "kai";
+    static constexpr const char* kKaiFallbackName = "ukai";
     static constexpr const char* kLatinName = "arial";
 
     static FontRegistry& instance();
@@ -76,8 +79,10 @@ public:
     // The font for a label's font name; null only when neither it nor the
     // default can be loaded (logged once).
     const Font* font(const std::string& name);
-    // The font asked for when a glyph is missing from `name`'s font: the
-    // Latin font for the default, the default for every other name.
+    // The font asked for when a glyph is missing from `name`'s font: for the
+    // default, the stand-in Kai font (from the resource tree only, when the
+    // default came from there: a shipped set of fonts is complete by itself)
+    // or else the Latin font; the default for every other name.
     const Font* fallback(const std::string& name);
     // Drops every loaded font (hosts changing the resource root). Labels lay
     // their text out again when they next draw.
@@ -92,10 +97,14 @@ public:
 private:
     FontRegistry();
     static std::string canonical(const std::string& name);
-    const Font* load(const std::string& canonicalName);
+    struct Loaded {
+        std::unique_ptr<Font> font;  // null: failed once
+        bool shipped = false;        // read from the resource tree
+    };
+    const Loaded& load(const std::string& canonicalName);
 
     std::map<std::string, std::string> systemPaths_;
-    std::map<std::string, std::unique_ptr<Font>> fonts_;  // null entries: failed once
+    std::map<std::string, Loaded> fonts_;
     std::map<std::tuple<const Font*, char32_t, float>, GlyphBitmap> glyphs_;
     unsigned generation_ = 0;
 };

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Cuts the game's two fonts down to the glyphs its texts use.
+"""Cuts the game's fonts down to the glyphs its texts use.
 
 A full Chinese font is some 15 MB; the page ships only the characters that
 occur in the game's code and authored content (every non-ASCII character in
 screens/, app/ and content/), plus printable ASCII. The engine's Label looks
 for "fonts/<name>.ttf" in the resource tree before any system font, so the
-results go to <out>/fonts/kai.ttf and <out>/fonts/arial.ttf.
+results go to <out>/fonts/kai.ttf (LXGW WenKai), <out>/fonts/ukai.ttf (AR PL
+UKai, only for characters LXGW WenKai lacks) and <out>/fonts/arial.ttf.
 
 Usage: subset_fonts.py <source root> <out folder>
 """
@@ -14,8 +15,10 @@ import os
 import sys
 
 from fontTools import subset
+from fontTools.ttLib import TTFont
 
-KAI = "/usr/share/fonts/truetype/arphic/ukai.ttc"
+KAI = "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"
+KAI_FALLBACK = "/usr/share/fonts/truetype/arphic/ukai.ttc"
 LATIN = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 TEXT_FOLDERS = ("screens", "app", "content")
 TEXT_SUFFIXES = (".cpp", ".h", ".json", ".txt", ".md")
@@ -59,6 +62,10 @@ def main():
     os.makedirs(fonts, exist_ok=True)
     characters = game_characters(root)
     cut(KAI, 0, ASCII + characters, os.path.join(fonts, "kai.ttf"))
+    kai = TTFont(KAI, lazy=True).getBestCmap()
+    # Always written, so the page never looks for the stand-in elsewhere.
+    cut(KAI_FALLBACK, 0, " " + "".join(c for c in characters if ord(c) not in kai),
+        os.path.join(fonts, "ukai.ttf"))
     cut(LATIN, 0, ASCII + "".join(c for c in characters if ord(c) < 0x250),
         os.path.join(fonts, "arial.ttf"))
     print("fonts: %d characters besides ASCII" % len(characters))

@@ -8,13 +8,14 @@
 namespace assetgen {
 
 enum class Font {
-    Kai,   // Kai-style Chinese (AR PL UKai)
+    Kai,   // Kai-style Chinese: LXGW WenKai, its standard simplified forms;
+           // a character it lacks comes from AR PL UKai
     Sans,  // Liberation Sans, the Arial-metric Latin font
     SansBold,
 };
 
 // The face lives until the process ends; throws when the font file is missing.
-// Safe to call from several threads.
+// Safe to call from several threads. For Kai, the main face.
 cairo_font_face_t* fontFace(Font font);
 
 struct TextBox {
