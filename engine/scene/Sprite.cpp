@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 
@@ -163,7 +165,13 @@ void Sprite::draw(Canvas& canvas, const Affine& nodeToCanvas) {
     if (flipX_) place = place * Affine{-1, 0, 0, 1, w, 0};
     if (flipY_) place = place * Affine{1, 0, 0, -1, 0, h};
     if (!rectRotated_) {
-        canvas.drawTexture(*texture_, rect_, nodeToCanvas * place, tint, blend_);
+        Affine toCanvas = nodeToCanvas * place;
+        if (snapsToWholeUnits_ && toCanvas.b == 0 && toCanvas.c == 0 && std::abs(toCanvas.a) == 1 &&
+            std::abs(toCanvas.d) == 1) {
+            toCanvas.tx = std::floor(toCanvas.tx + 0.5f);
+            toCanvas.ty = std::floor(toCanvas.ty + 0.5f);
+        }
+        canvas.drawTexture(*texture_, rect_, toCanvas, tint, blend_);
         return;
     }
     // The atlas stores the picture turned 90 degrees clockwise in an

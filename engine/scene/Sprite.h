@@ -67,6 +67,12 @@ public:
     bool isFlipY() const { return flipY_; }
     void setFlipX(bool flip) { flipX_ = flip; }
     void setFlipY(bool flip) { flipY_ = flip; }
+    // When only moved (not scaled or turned), draw at the nearest whole unit:
+    // a sprite that creeps by fractions then shows its picture exactly, and
+    // two such sprites that meet edge to edge meet without a seam. Off by
+    // default; the position itself is left as set.
+    bool snapsToWholeUnits() const { return snapsToWholeUnits_; }
+    void setSnapsToWholeUnits(bool snap) { snapsToWholeUnits_ = snap; }
 
     void draw(Canvas& canvas, const Affine& nodeToCanvas) override;
 
@@ -87,6 +93,7 @@ private:
     BlendMode blend_ = BlendMode::Normal;
     bool flipX_ = false;
     bool flipY_ = false;
+    bool snapsToWholeUnits_ = false;
 };
 
 }  // namespace engine

@@ -103,6 +103,10 @@ void WritingFrame::backgroundDrag() {
     bgTile2->setAnchorPoint({0, 0.5f});
     bgTile1->setPosition(0, win.height / 2 - 2);
     bgTile2->setPosition(bgTile1->getContentSize().width, win.height / 2 - 2);
+    // They creep by half units and meet edge to edge until the first wrap:
+    // drawn at whole units, no seam shows between them.
+    bgTile1->setSnapsToWholeUnits(true);
+    bgTile2->setSnapsToWholeUnits(true);
     addChild(bgTile1, -10);
     addChild(bgTile2, -10);
 }

@@ -170,6 +170,33 @@ TEST(Sprite, FlipsMirrorThePictureInPlace) {
     EXPECT_EQ(at(out, 1, 1), kGreen);
 }
 
+// Two opaque tiles edge to edge, moved by half a unit: drawn as placed, the
+// texel column where they meet is only partly covered; drawn at whole units
+// it is covered, and a sprite that is scaled is drawn as placed either way.
+TEST(Sprite, SnappingToWholeUnitsCoversTheSeamOfTilesMovedByHalves) {
+    HeadlessHost host;
+    Image solid(4, 2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) put(solid, x, y, kWhite);
+    const auto seamAlpha = [&](bool snap, float scale) {
+        Canvas canvas(9, 2);
+        canvas.clear({0, 0, 0, 0});
+        for (const float left : {0.5f, 4.5f}) {
+            Sprite* tile = Sprite::createWithTexture(Texture::create(solid));
+            tile->setSnapsToWholeUnits(snap);
+            tile->setAnchorPoint({0, 0});
+            tile->setScale(scale);
+            tile->setPosition(left, 0);
+            tile->visit(canvas, Affine::identity());
+        }
+        return at(canvas.image(), 4, 0)[3];
+    };
+    EXPECT_FALSE(Sprite::create()->snapsToWholeUnits()) << "off by default";
+    EXPECT_LT(seamAlpha(false, 1), 255);
+    EXPECT_EQ(seamAlpha(true, 1), 255);
+    EXPECT_EQ(seamAlpha(true, 1.01f), seamAlpha(false, 1.01f));
+}
+
 TEST(Sprite, FramesByNameComeFromTheFrameCache) {
     HeadlessHost host;
     Texture* atlas = Texture::create(Image(6, 3), "StartView/atlas.png");
