@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Canvas.h"
@@ -100,6 +101,13 @@ void Label::setString(const std::string& text) {
     if (text == text_ && !lines_.empty()) return;
     text_ = text;
     layout();
+    imageStale_ = true;
+}
+
+void Label::setOutlineWidth(float width) {
+    width = std::max(0.0f, width);
+    if (width == outlineWidth_) return;
+    outlineWidth_ = width;
     imageStale_ = true;
 }
 
@@ -222,7 +230,42 @@ void Label::render() {
         }
     }
     // A texture, so that a kept frame knows the text unchanged.
-    texture_ = Texture::create(std::move(image));
+    texture_ = Texture::create(outlineWidth_ > 0 ? outlined(image) : std::move(image));
+}
+
+// The white glyphs over a black ring: every texel takes the coverage of the
+// glyph texels within the outline width, fading over the last unit. The
+// picture grows by the ring on every side.
+Image Label::outlined(const Image& glyphs) const {
+    const int pad = int(std::ceil(outlineWidth_)) + 1;
+    Image out(glyphs.width + 2 * pad, glyphs.height + 2 * pad);
+    const float reach = outlineWidth_ + 0.5f;
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* row = out.row(y);
+        for (int x = 0; x < out.width; ++x) {
+            float ring = 0;
+            for (int dy = -pad; dy <= pad; ++dy) {
+                const int gy = y - pad + dy;
+                if (gy < 0 || gy >= glyphs.height) continue;
+                const std::uint8_t* source = glyphs.row(gy);
+                for (int dx = -pad; dx <= pad; ++dx) {
+                    const int gx = x - pad + dx;
+                    if (gx < 0 || gx >= glyphs.width) continue;
+                    const float weight =
+                        std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    ring = std::max(ring, weight * source[std::size_t(gx) * 4 + 3]);
+                }
+            }
+            const bool inside =
+                x >= pad && y >= pad && x < pad + glyphs.width && y < pad + glyphs.height;
+            const float glyph = inside ? glyphs.row(y - pad)[std::size_t(x - pad) * 4 + 3] : 0.0f;
+            // Premultiplied white glyph over the black ring.
+            std::uint8_t* p = row + std::size_t(x) * 4;
+            p[0] = p[1] = p[2] = std::uint8_t(std::lround(glyph));
+            p[3] = std::uint8_t(std::lround(glyph + ring * (1 - glyph / 255)));
+        }
+    }
+    return out;
 }
 
 void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
@@ -239,8 +282,10 @@ void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
     if (alpha <= 0) return;
     const Color3B c = getDisplayedColor();
     const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
+    // An outlined picture is larger than the box by the ring on every side.
+    const float pad = outlineWidth_ > 0 ? std::ceil(outlineWidth_) + 1 : 0;
     canvas.drawTexture(*texture_, {0, 0, float(texture_->width()), float(texture_->height())},
-                       nodeToCanvas, tint);
+                       nodeToCanvas * Affine::translation(-pad, -pad), tint);
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 // the registry's fallback font; one that no font has is left out. The
 // content size is the box (a box height of 0 takes the text's height) or
 // the text's extent; the anchor is the centre. The text is drawn white,
-// multiplied by the node's colour and opacity.
+// multiplied by the node's colour and opacity. An outline, off unless asked
+// for, rings the glyphs in black so that the text reads over any picture; it
+// takes the node's opacity but not its colour, and leaves the layout alone.
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ public:
     // The text of each laid-out line, in order (what a box width did to it).
     std::vector<std::string> lines() const;
 
+    // A black ring of `width` design units around the glyphs; 0 (the default)
+    // draws none.
+    void setOutlineWidth(float width);
+    float getOutlineWidth() const { return outlineWidth_; }
+
     void draw(Canvas& canvas, const Affine& nodeToCanvas) override;
 
 protected:
@@ -59,12 +66,14 @@ private:
 
     void layout();
     void render();
+    Image outlined(const Image& glyphs) const;
 
     std::string text_;
     std::string fontName_;
     float fontSize_ = 0;
     Size dimensions_;
     TextHAlignment alignment_ = TextHAlignment::Left;
+    float outlineWidth_ = 0;
     std::vector<Line> lines_;
     float ascent_ = 0, lineHeight_ = 0;
     RefPtr<Texture> texture_;  // the rendered text, null when empty

@@ -20,6 +20,7 @@ constexpr float kLessonGap = 30;
 constexpr float kLessonEndDelay = 1;
 constexpr float kPromptFade = 2;
 constexpr float kPromptLife = 5;
+constexpr float kTextOutline = 3;
 
 engine::Vec2 centre() {
     const engine::Size win = engine::Director::instance().getWinSize();
@@ -186,6 +187,7 @@ void JiagouLayer::playCue() {
 void JiagouLayer::fadeLabel() {
     demoSprite->setVisible(false);
     engine::Label* prompt = engine::Label::create(kPrompt, "", 60);
+    prompt->setOutlineWidth(kTextOutline);  // white over the light grid
     prompt->setPosition(centre());
     addChild(prompt, 10, kPromptTag);
     prompt->runAction(engine::FadeIn::create(kPromptFade)->reverse());

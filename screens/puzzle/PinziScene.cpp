@@ -287,6 +287,7 @@ void PinziScene::nextWord() {
         nextButton->setEnabled(false);
         engine::Label* message = engine::Label::create(kEndOfSet, "", 50);
         message->setColor({255, 255, 0});
+        message->setOutlineWidth(3);  // yellow over the red model and the cream mat
         message->setPosition(centre());
         addChild(message, 60, kEndOfSetTag);
         message->runAction(

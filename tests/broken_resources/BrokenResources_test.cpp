@@ -148,7 +148,11 @@ const ScreenFiles kScreenFiles[] = {
     {Screen::IPadMainMenu, {"ipadHD/comFiles/quanBg.png"}},
     {Screen::IPadTracing,
      {"ipadHD/MainGame/mainBg5.png", "ipadHD/MainGame/number/bgPng1.png",
-      "ipadHD/MainGame/number/bgPng2.png"}},
+      "ipadHD/MainGame/number/bgPng2.png", "ipadHD/MainGame/back_down.png",
+      "ipadHD/MainGame/back_up.png", "ipadHD/MainGame/finish_btn_1.png",
+      "ipadHD/MainGame/finish_btn_2.png", "ipadHD/MainGame/help_btn_1.png",
+      "ipadHD/MainGame/help_btn_2.png", "ipadHD/MainGame/pause_down.png",
+      "ipadHD/MainGame/pause_up.png"}},
 };
 // The puzzle's pictures, a folder per style (kStyleTable's puzzle folders),
 // are broken a whole folder at a time: its 200-odd files come up as one

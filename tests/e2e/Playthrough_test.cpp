@@ -18,6 +18,7 @@
 #include "screens/puzzle/SpriteTouch.h"
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
+#include "tests/e2e/LabelContrast.h"
 #include "tests/screens/menu/GameOnStage.h"
 
 namespace e2e {
@@ -118,6 +119,21 @@ public:
         }
         return false;
     }
+    // Every label on screen reads at 4.5:1 or more against what lies around
+    // its glyphs (WCAG AA for text).
+    void expectReadable(const std::string& screen) {
+        int labels = 0;
+        for (engine::Node* node : hosts::findAllByClass(host.root(), "Label")) {
+            auto* label = dynamic_cast<engine::Label*>(node);
+            if (!label || !hosts::isShown(label) || label->getString().empty()) continue;
+            const LabelContrast measured = measureContrast(host, *label);
+            EXPECT_GT(measured.glyphTexels, 20u) << screen << ": \"" << label->getString() << "\"";
+            EXPECT_GE(measured.ratio, 4.5) << screen << ": \"" << label->getString()
+                                           << "\" reads at " << measured.ratio << ":1";
+            ++labels;
+        }
+        EXPECT_GT(labels, 0) << screen << ": no label shown";
+    }
     int goldStars() const {
         int stars = 0;
         for (engine::Node* node : hosts::findAllByClass(host.root(), "Sprite"))
@@ -177,6 +193,7 @@ TEST_P(Playthrough, TracingPerfectRunRestartPoorRunAndHome) {
     child.press("comFiles/xieziUp.png");
     EXPECT_NE(child.find("ZhangjieLayer"), nullptr);
     EXPECT_TRUE(child.sees("Menus/zhangjieMenu.png"));
+    child.expectReadable("chapter menu");
     child.press("comFiles/xsUp.png", 1.2);
     ASSERT_NE(child.tracing(), nullptr);
     EXPECT_TRUE(child.sees("MainGame/number/20.png")) << "20 characters to go";
@@ -184,6 +201,7 @@ TEST_P(Playthrough, TracingPerfectRunRestartPoorRunAndHome) {
     for (int k = 0; k < 20; ++k) {
         child.traceCharacter(true);
         EXPECT_TRUE(child.sees("MainGame/w5.png")) << "character " << k + 1;
+        if (k == 0) child.expectReadable("tracing sheet");
     }
     child.host.advance(2.1);
     ASSERT_NE(child.find("ScoreView"), nullptr);
@@ -211,6 +229,7 @@ TEST_P(Playthrough, EveryLessonToFreeWritingAndHome) {
     child.waitForMainMenu();
     child.press("comFiles/jiangjieUp.png", 0.5);
     ASSERT_NE(child.find("JiagouLayer"), nullptr);
+    child.expectReadable("lesson explanation");
     child.press("comFiles/cancleUp.png");
     for (const char* stem : {"xin", "fei", "ge", "shao", "ren"}) {
         child.press(std::string("JiagouImage/") + stem + "Up.png");
@@ -227,6 +246,7 @@ TEST_P(Playthrough, EveryLessonToFreeWritingAndHome) {
         }
         ASSERT_NE(prompt, nullptr) << stem << ": no prompt";
         EXPECT_EQ(dynamic_cast<engine::Label*>(prompt)->text(), "快来试写一下吧！");
+        child.expectReadable(std::string("lesson ") + stem + ", its end");
         EXPECT_TRUE(wholeShown) << stem << ": the whole character was never shown";
         EXPECT_TRUE(child.find<JiagouLayer>("JiagouLayer")->isTouchEnabled()) << "free writing";
         child.host.drag({{500, 300}, {560, 340}, {620, 300}});
@@ -276,6 +296,8 @@ TEST_P(Playthrough, PuzzleBothLevelsToTheEndOfTheSet) {
             child.press("PinziGame/nextUp.png");
         }
         EXPECT_NE(child.host.findByTag(PinziScene::kEndOfSetTag), nullptr) << level;
+        child.host.advance(0.5);  // fading in over the last character's model
+        child.expectReadable(std::string("puzzle, the end of the set, ") + level);
         EXPECT_GT(dragged, 20) << level;
         child.host.advance(2.5);
     }
@@ -309,6 +331,7 @@ TEST_P(CalligraphyPlaythrough, EveryCharacterThroughItsCheckpointsToFiveStarsAnd
     EXPECT_EQ(GameManage::getInstence()->selectedStyle, GetParam().style.selectedStyle);
     EXPECT_GE(child.heard("playBackgroundMusic", "Music/dabeizhou.mp3"), 1);
     child.press("MainGame/start_up.png");
+    child.expectReadable("calligraphy sheet, " + std::string(GetParam().style.stem));
     for (int k = 0; k < 20; ++k) {
         child.brushCharacter();
         EXPECT_TRUE(child.sees("MainGame/w5.png")) << "character " << k + 1;

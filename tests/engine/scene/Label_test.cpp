@@ -139,6 +139,44 @@ TEST_F(LabelTest, SetStringResizesAndColourTintsTheInk) {
     EXPECT_TRUE(solidInk);
 }
 
+// An outline rings the glyphs in black, keeps the box and the glyphs' own
+// colour, and grows the drawing by its width on every side.
+TEST_F(LabelTest, AnOutlineRingsTheGlyphsInBlackWithoutMovingThem) {
+    RefPtr<Label> plain = Label::create("口", "", 40);
+    RefPtr<Label> ringed = Label::create("口", "", 40);
+    EXPECT_EQ(ringed->getOutlineWidth(), 0) << "off by default";
+    ringed->setOutlineWidth(3);
+    EXPECT_EQ(ringed->getContentSize(), plain->getContentSize());
+    const auto draw = [](Label& label) {
+        label.setColor({255, 255, 0});
+        label.setPosition(30, 30);
+        Canvas canvas(60, 60);
+        canvas.clear({0, 0, 0, 0});
+        label.visit(canvas, Affine::identity());
+        return canvas;
+    };
+    const Canvas a = draw(*plain), b = draw(*ringed);
+    int fill = 0, ring = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const auto p = testing::pixelAt(a, x, y), q = testing::pixelAt(b, x, y);
+            if (p[3] == 255) {  // the glyph's own fill is unchanged
+                EXPECT_EQ(q, p) << x << "," << y;
+                ++fill;
+            } else if (p[3] == 0 && q[3] == 255) {
+                EXPECT_EQ(q[0] + q[1] + q[2], 0) << "a black ring";
+                ++ring;
+            }
+        }
+    }
+    EXPECT_GT(fill, 50);
+    EXPECT_GT(ring, fill / 2);
+    const auto [first, last] = inkColumns(a);
+    const auto [ringFirst, ringLast] = inkColumns(b);
+    EXPECT_EQ(ringFirst, first - 3);
+    EXPECT_EQ(ringLast, last + 3);
+}
+
 TEST_F(LabelTest, FontsInTheResourceTreeComeFirst) {
     // A Latin-only font shipped as the default: Chinese then comes from the fallback.
     std::vector<std::uint8_t> latin;

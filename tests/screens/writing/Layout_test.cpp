@@ -69,6 +69,33 @@ TEST_P(FrameLayout, EveryPieceSitsAtItsPlace) {
     EXPECT_NEAR(face.origin.y, cy + 207, 0.5);
 }
 
+// The frame's buttons lie on the page's paper, whole: every corner of each
+// one's picture falls on an opaque texel of the page background.
+TEST_P(FrameLayout, EveryButtonStaysOnThePaper) {
+    const Profile p = GetParam();
+    WritingHarness h(p.profile, p.size);
+    MainGameScene* sheet = h.openTracing();
+    h.start();
+    const engine::Image& page = sheet->pageBackground->getTexture()->image();
+    ASSERT_EQ(page.width, int(p.size.width));
+    ASSERT_EQ(page.height, int(p.size.height));
+    for (const char* picture :
+         {"MainGame/pause_up.png", "MainGame/back_up.png", "MainGame/finish_btn_1.png",
+          "MainGame/help_btn_1.png", "MainGame/music.png", "MainGame/effect.png"}) {
+        engine::Node* button = h.shown(picture);
+        ASSERT_NE(button, nullptr) << picture;
+        const engine::Rect box = hosts::screenRect(button);
+        for (const float x : {box.minX() + 1, box.maxX() - 1})
+            for (const float y : {box.minY() + 1, box.maxY() - 1}) {
+                const int tx = int(x), ty = page.height - 1 - int(y);
+                ASSERT_TRUE(tx >= 0 && ty >= 0 && tx < page.width && ty < page.height)
+                    << picture << " leaves the screen";
+                EXPECT_EQ(page.row(ty)[tx * 4 + 3], 255)
+                    << picture << ": its corner (" << x << ", " << y << ") is off the paper";
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DesignSizes, FrameLayout,
                          ::testing::Values(Profile{DeviceProfile::Android, {1136, 640}},
                                            Profile{DeviceProfile::iPad, {1024, 768}}));

@@ -68,13 +68,11 @@ void chapterBoard(const Context& context) {
         roundedRectangle(cr, 6, 6, w - 16, h - 16, 28);
         setSource(cr, palette::jadeDark);
         cairo_fill(cr);
+        // Black lacquer inside: the chapter menu's red hint and the lessons'
+        // white explanation are both written straight onto it.
         roundedRectangle(cr, 18, 18, w - 40, h - 40, 20);
-        cairo_save(cr);
-        cairo_clip_preserve(cr);
-        setSource(cr, palette::paper);
+        setSource(cr, palette::lacquer);
         cairo_fill(cr);
-        paperGrain(cr, w, h, 0.4, 23);
-        cairo_restore(cr);
         roundedRectangle(cr, 30, 30, w - 64, h - 64, 14);
         setSource(cr, palette::gold, 0.9);
         cairo_set_line_width(cr, 3);

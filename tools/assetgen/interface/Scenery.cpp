@@ -175,15 +175,15 @@ void paintLotusPond(cairo_t* cr, double w, double h) {
     vignette(cr, w, h, 0.2);
 }
 
-void paintPage(cairo_t* cr, double w, double h) {
+void paintPage(cairo_t* cr, double w, double h, const PageMargins& margins) {
     // Around the sheet the picture stays transparent: the slowly scrolling
     // landscape behind it shows through there.
-    const double margin = std::min(w, h) * 0.035;
-    roundedRectangle(cr, margin + 6, margin + 8, w - 2 * margin, h - 2 * margin,
-                     10);  // sheet shadow
+    const double x = margins.side, y = margins.top;
+    const double pw = w - 2 * margins.side, ph = h - margins.top - margins.bottom;
+    roundedRectangle(cr, x + 6, y + 8, pw, ph, 10);  // sheet shadow
     setSource(cr, {0, 0, 0}, 0.22);
     cairo_fill(cr);
-    roundedRectangle(cr, margin, margin, w - 2 * margin, h - 2 * margin, 10);
+    roundedRectangle(cr, x, y, pw, ph, 10);
     cairo_save(cr);
     cairo_clip_preserve(cr);
     setSource(cr, palette::paper);
@@ -191,9 +191,19 @@ void paintPage(cairo_t* cr, double w, double h) {
     paperGrain(cr, w, h, 0.4, 17);
     vignette(cr, w, h, 0.15);
     cairo_restore(cr);
-    roundedRectangle(cr, margin + 10, margin + 10, w - 2 * margin - 20, h - 2 * margin - 20, 6);
+    const double inset = std::min(10.0, margins.top);
+    roundedRectangle(cr, x + inset, y + inset, pw - 2 * inset, ph - 2 * inset, 6);
     setSource(cr, palette::vermilion, 0.55);
     cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+void paintClockPlaque(cairo_t* cr, double x, double bottom, double width, double height) {
+    roundedRectangle(cr, x, bottom - height, width, height, 8);
+    setSource(cr, palette::lacquer);
+    cairo_fill_preserve(cr);
+    setSource(cr, palette::goldDark, 0.9);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
 

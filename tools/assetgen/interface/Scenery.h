@@ -18,7 +18,17 @@ void paintInkLandscape(cairo_t* cr, double w, double h, double from, double peri
 // gathered at the corners, leaving the middle calm for what is shown on it.
 void paintLotusPond(cairo_t* cr, double w, double h);
 
+// The paper's distance from the picture's edges, in texels.
+struct PageMargins {
+    double side, top, bottom;
+};
+
 // The writing page: a paper sheet with a soft shadow; transparent around it.
-void paintPage(cairo_t* cr, double w, double h);
+void paintPage(cairo_t* cr, double w, double h, const PageMargins& margins);
+
+// Where the clock's digits are written, a small dark plaque with its top-left
+// corner `x` from the left and its bottom `bottom` from the top: the clock's
+// grey reads on it as on a watch face.
+void paintClockPlaque(cairo_t* cr, double x, double bottom, double width, double height);
 
 }  // namespace assetgen::interface

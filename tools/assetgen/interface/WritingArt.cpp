@@ -17,9 +17,24 @@
 namespace assetgen::interface {
 namespace {
 
+// The clock's digits: "arial" at 30 units with its box's bottom-left corner
+// 425 units left of and 207 above the centre, four digits and a point wide.
+constexpr double kClockLeft = -425, kClockBottom = 207;
+constexpr double kClockWidth = 76, kClockHeight = 35;
+
+void page(const Context& context, const Design& design, const PageMargins& margins) {
+    savePicture(context, design, "MainGame/mainBg5.png", [&](cairo_t* cr, int w, int h) {
+        paintPage(cr, w, h, margins);
+        paintClockPlaque(cr, w / 2.0 + kClockLeft - 7, h / 2.0 - kClockBottom + 3, kClockWidth + 14,
+                         kClockHeight + 3);
+    });
+}
+
 void pageAndMat(const Context& context) {
-    saveForBothDesigns(context, "MainGame/mainBg5.png",
-                       [](cairo_t* cr, int w, int h) { paintPage(cr, w, h); });
+    page(context, kPhone, {22.4, 12, 22.4});
+    // On the iPad the frame's buttons stand as far from the centre as on the
+    // wider phones: the paper reaches nearly to the edges so they stay on it.
+    page(context, kPad, {16, 8, 16});
     // The mat the model characters and the calligraphy maps sit on: soft felt
     // with a faint 米字 guide, so black ink stands out on it.
     savePicture(context, "MainGame/matts.png", 530, 530, [](cairo_t* cr, int w, int h) {
@@ -64,23 +79,38 @@ void pageAndMat(const Context& context) {
     });
 }
 
+// The frame's buttons at full size for the phones and a size smaller for the
+// iPad ("ipadHD/" is searched first there), where the same offsets from the
+// centre come closer to the narrower screen's edges. The pause button's
+// centre is only 50 units below the top edge: small enough, it stays on the
+// paper.
+void frameButtons(const Context& context, const std::string& folder, double size, int pause) {
+    const auto pill = [&](const char* up, const char* down, double w, double h, const char* label,
+                          Rgb face, Rgb text, double font) {
+        savePillButton(context, folder + up, folder + down, static_cast<int>(w * size),
+                       static_cast<int>(h * size), label, {face, text, font * size});
+    };
+    pill("MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png", 150, 64, "完成", palette::jade,
+         palette::paper, 34);
+    pill("MainGame/help_btn_1.png", "MainGame/help_btn_2.png", 150, 64, "帮助", palette::gold,
+         palette::ink, 34);
+    pill("MainGame/back_up.png", "MainGame/back_down.png", 130, 60, "返回", palette::inkSoft,
+         palette::paper, 30);
+    saveButtonPair(context, folder + "MainGame/pause_up.png", folder + "MainGame/pause_down.png",
+                   [pause](bool down) {
+                       return roundButton(pause, {palette::jade, palette::paper}, down,
+                                          [](cairo_t* cr, double cx, double cy, double r,
+                                             Rgb colour) { drawPauseBars(cr, cx, cy, r, colour); });
+                   });
+}
+
 void buttons(const Context& context) {
-    savePillButton(context, "MainGame/finish_btn_1.png", "MainGame/finish_btn_2.png", 150, 64,
-                   "完成", {palette::jade, palette::paper, 34});
-    savePillButton(context, "MainGame/help_btn_1.png", "MainGame/help_btn_2.png", 150, 64, "帮助",
-                   {palette::gold, palette::ink, 34});
-    savePillButton(context, "MainGame/back_up.png", "MainGame/back_down.png", 130, 60, "返回",
-                   {palette::inkSoft, palette::paper, 30});
+    frameButtons(context, "", 1.0, 68);
+    frameButtons(context, kPad.folder, 0.8, 64);
     savePillButton(context, "AboutUs/help_back_1.png", "AboutUs/help_back_2.png", 140, 58, "返回",
                    {palette::vermilion, palette::paper, 30});
     saveButtonPair(context, "MainGame/start_up.png", "MainGame/start_down.png", [](bool down) {
         return roundButton(180, {palette::vermilion, palette::paper, 56}, down, "开始");
-    });
-    saveButtonPair(context, "MainGame/pause_up.png", "MainGame/pause_down.png", [](bool down) {
-        return roundButton(84, {palette::jade, palette::paper}, down,
-                           [](cairo_t* cr, double cx, double cy, double r, Rgb colour) {
-                               drawPauseBars(cr, cx, cy, r, colour);
-                           });
     });
     // Sound toggles: the "off" pictures are greyed with a red slash.
     const ButtonLook on{palette::jade, palette::paper};
@@ -125,10 +155,11 @@ void drawCountSeal(cairo_t* cr, int w, int h, int n) {
 }
 
 void clockAndCounts(const Context& context) {
-    // Its centre stands 46 units above the clock text's baseline corner: small
-    // enough not to touch the 30-unit digits.
+    // Its centre stands 46 units above the clock text's bottom-left corner: the
+    // clock is drawn high in its picture, so that it sits on the top edge of
+    // the digits' plaque and keeps clear of the digits.
     savePicture(context, "MainGame/timeSp.png", 52, 52,
-                [](cairo_t* cr, int w, int h) { drawClock(cr, w / 2.0, h / 2.0 + 3, 22); });
+                [](cairo_t* cr, int w, int) { drawClock(cr, w / 2.0, 23, 17); });
     for (int n = 1; n <= 20; ++n) {
         savePicture(context, "MainGame/number/" + std::to_string(n) + ".png", 80, 80,
                     [n](cairo_t* cr, int w, int h) { drawCountSeal(cr, w, h, n); });
@@ -137,13 +168,16 @@ void clockAndCounts(const Context& context) {
 
 void landscapeTiles(const Context& context) {
     // Two tiles of one landscape that repeats every two tile widths, so tile 2
-    // continues tile 1 and tile 1 continues tile 2 as they scroll.
+    // continues tile 1 and tile 1 continues tile 2 as they scroll. They stand
+    // centred 2 units below the screen's middle: 4 units taller than the
+    // screen, they still cover its top rows.
     for (const Design& design : {kPhone, kPad}) {
         for (int tile = 0; tile < 2; ++tile) {
             const std::string path = "MainGame/number/bgPng" + std::to_string(tile + 1) + ".png";
-            savePicture(context, design, path, [tile](cairo_t* cr, int w, int h) {
-                paintInkLandscape(cr, w, h, tile * w, 2.0 * w);
-            });
+            savePicture(context, design.folder + path, design.width, design.height + 4,
+                        [tile](cairo_t* cr, int w, int h) {
+                            paintInkLandscape(cr, w, h, tile * w, 2.0 * w);
+                        });
         }
     }
 }
