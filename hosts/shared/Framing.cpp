@@ -9,7 +9,8 @@ namespace {
 int rounded(double value) { return static_cast<int>(std::lround(value)); }
 int below(double value) { return std::max(1, static_cast<int>(std::floor(value))); }
 
-// The largest rectangle of the allowed shapes inside `area`, centred in it.
+// `area` itself when its shape is within the tolerance, else the largest
+// rectangle of the design's shape inside it; centred in it.
 PixelRect fitted(double aspect, PixelRect area) {
     // A surface this much wider (narrower) than the design loses
     // kMostCutPerSide of the design's height (width) at each side.
@@ -18,8 +19,8 @@ PixelRect fitted(double aspect, PixelRect area) {
     int width = area.width;
     int height = area.height;
     const double shape = static_cast<double>(width) / height;
-    if (shape > widest) width = below(height * widest);
-    if (shape < narrowest) height = below(width / narrowest);
+    if (shape > widest) width = below(height * aspect);
+    if (shape < narrowest) height = below(width / aspect);
     return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
 

@@ -12,9 +12,11 @@ namespace hosts {
 
 // The most the cover fit may still cut off each side of the design, as a
 // share of its width or height. A screen this close to the design's shape
-// is filled whole rather than framed by bars a few pixels thin; no control
-// of any screen lies this close to an edge.
-constexpr double kMostCutPerSide = 0.01;
+// (a 16:9 one for the 1136 x 640 design) is filled whole rather than framed
+// by bars a pixel or two thin; any other gets the design's own shape. The
+// puzzle's level buttons come within a unit of the design's top edge, so
+// the share is kept below that.
+constexpr double kMostCutPerSide = 0.001;
 
 // Whole pixels of the host's screen, origin top-left.
 struct PixelRect {

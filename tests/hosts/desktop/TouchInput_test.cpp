@@ -157,11 +157,11 @@ TEST_F(DesktopTouches, TheCoverFitMapsAResizedWindow) {
 // game is followed out onto the backdrop.
 TEST_F(DesktopTouches, TheBackdropBesideAFramedGameTakesNoTouches) {
     const hosts::PixelRect framed = hosts::frameGame({1136, 640}, {2000, 600}).surface;
-    ASSERT_EQ(framed, (hosts::PixelRect{457, 0, 1086, 600}));
+    ASSERT_EQ(framed, (hosts::PixelRect{467, 0, 1065, 600}));
     surface = {{1000, 300}, {2000, 600}, framed};
-    engine::Director::instance().setFrameSize({1086, 600});
-    const float scale = 1086.0f / 1136;  // pixels per design unit
-    const float cut = (640 - 600 / scale) / 2;
+    engine::Director::instance().setFrameSize({1065, 600});
+    const float scale = 600.0f / 640;  // pixels per design unit
+    const float cutX = (1136 - 1065 / scale) / 2;  // under a pixel
     EXPECT_TRUE(
         feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 150), mouseButton(SDL_MOUSEBUTTONUP, 100, 150),
               finger(SDL_FINGERDOWN, 3, 0.95f, 0.5f), finger(SDL_FINGERUP, 3, 0.95f, 0.5f)})
@@ -171,9 +171,9 @@ TEST_F(DesktopTouches, TheBackdropBesideAFramedGameTakesNoTouches) {
     const auto out = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 500, 150), mouseMotion(100, 0),
                            mouseButton(SDL_MOUSEBUTTONUP, 100, 0)});
     ASSERT_EQ(out.size(), 3u);
-    expectTouch(out[0], Phase::Began, 0, (1000 - 457) / scale, 320);
-    expectTouch(out[1], Phase::Moved, 0, (200 - 457) / scale, 640 - cut);
-    expectTouch(out[2], Phase::Ended, 0, (200 - 457) / scale, 640 - cut);
+    expectTouch(out[0], Phase::Began, 0, (1000 - 467) / scale + cutX, 320);
+    expectTouch(out[1], Phase::Moved, 0, (200 - 467) / scale + cutX, 640);
+    expectTouch(out[2], Phase::Ended, 0, (200 - 467) / scale + cutX, 640);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Where the hosts put the game: on screens of every shape the surface the
 // engine fills keeps the design's shape closely enough that the cover fit
-// cuts at most kMostCutPerSide off any side, it is the largest such part of
-// the safe area and centred there, and the backdrop covers the rest.
+// cuts at most kMostCutPerSide off any side (nothing at all on a screen of
+// another shape), it is the largest such part of the safe area and centred
+// there, and the backdrop covers the rest.
 #include "hosts/shared/Framing.h"
 
 #include <gtest/gtest.h>
@@ -31,24 +32,24 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"844 x 390 x 3, a 19.5:9 phone", kPhone, {2532, 1170}, {}, {206, 0, 2119, 1170}},
+    {"844 x 390 x 3, a 19.5:9 phone", kPhone, {2532, 1170}, {}, {228, 0, 2076, 1170}},
     {"the same phone, notch and home bar",
      kPhone,
      {2532, 1170},
      {141, 0, 2250, 1107},
-     {263, 0, 2005, 1107}},
-    {"932 x 430 x 3", kPhone, {2796, 1290}, {}, {230, 0, 2336, 1290}},
-    {"740 x 360 x 2", kPhone, {1480, 720}, {}, {88, 0, 1304, 720}},
-    {"1280 x 800 x 2, a 16:10 tablet", kPhone, {2560, 1600}, {}, {0, 64, 2560, 1471}},
-    {"1280 x 800 x 2 on the iPad design", kTablet, {2560, 1600}, {}, {192, 0, 2176, 1600}},
+     {284, 0, 1964, 1107}},
+    {"932 x 430 x 3", kPhone, {2796, 1290}, {}, {253, 0, 2289, 1290}},
+    {"740 x 360 x 2", kPhone, {1480, 720}, {}, {101, 0, 1278, 720}},
+    {"1280 x 800 x 2, a 16:10 tablet", kPhone, {2560, 1600}, {}, {0, 79, 2560, 1442}},
+    {"1280 x 800 x 2 on the iPad design", kTablet, {2560, 1600}, {}, {213, 0, 2133, 1600}},
     {"1024 x 768 x 2, an iPad", kTablet, {2048, 1536}, {}, {0, 0, 2048, 1536}},
-    {"1180 x 820 x 2", kTablet, {2360, 1640}, {}, {64, 0, 2231, 1640}},
+    {"1180 x 820 x 2", kTablet, {2360, 1640}, {}, {87, 0, 2186, 1640}},
     {"1366 x 1024 x 2", kTablet, {2732, 2048}, {}, {0, 0, 2732, 2048}},
-    {"2000 x 600, a wide window", kPhone, {2000, 600}, {}, {457, 0, 1086, 600}},
-    {"600 x 800, a tall window", kPhone, {600, 800}, {}, {0, 228, 600, 344}},
+    {"2000 x 600, a wide window", kPhone, {2000, 600}, {}, {467, 0, 1065, 600}},
+    {"600 x 800, a tall window", kPhone, {600, 800}, {}, {0, 231, 600, 338}},
     {"1920 x 1080, 16:9 within the tolerance", kPhone, {1920, 1080}, {}, {0, 0, 1920, 1080}},
     {"1136 x 640, the design itself", kPhone, {1136, 640}, {}, {0, 0, 1136, 640}},
-    {"390 x 844 x 3, a phone held upright", kPhone, {1170, 2532}, {}, {0, 930, 1170, 672}},
+    {"390 x 844 x 3, a phone held upright", kPhone, {1170, 2532}, {}, {0, 936, 1170, 659}},
 };
 
 TEST(Framing, SurfaceKeepsTheDesignShapeCentredInTheSafeArea) {
@@ -114,13 +115,16 @@ TEST(Framing, TheDirectorOnTheSurfaceSeesAllOfTheDesign) {
             director.convertToDesign({static_cast<float>(s.width), static_cast<float>(s.height)});
         const float cutX = c.design.width * hosts::kMostCutPerSide + 0.01f;
         const float cutY = c.design.height * hosts::kMostCutPerSide + 0.01f;
-        EXPECT_GE(topLeft.x, 0);
+        // A whole-pixel surface may miss the design's shape by a sliver of
+        // a pixel beyond the design.
+        constexpr float kSliver = 1e-3f;
+        EXPECT_GE(topLeft.x, -kSliver);
         EXPECT_LE(topLeft.x, cutX);
-        EXPECT_LE(topLeft.y, c.design.height);
+        EXPECT_LE(topLeft.y, c.design.height + kSliver);
         EXPECT_GE(topLeft.y, c.design.height - cutY);
-        EXPECT_LE(bottomRight.x, c.design.width);
+        EXPECT_LE(bottomRight.x, c.design.width + kSliver);
         EXPECT_GE(bottomRight.x, c.design.width - cutX);
-        EXPECT_GE(bottomRight.y, 0);
+        EXPECT_GE(bottomRight.y, -kSliver);
         EXPECT_LE(bottomRight.y, cutY);
     }
 }
