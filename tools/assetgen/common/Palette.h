@@ -16,7 +16,7 @@ inline constexpr Rgb ink{0.102, 0.090, 0.082};         // ink black, slightly wa
 inline constexpr Rgb inkSoft{0.35, 0.31, 0.28};        // diluted ink for outlines
 // Black lacquer, dark enough that the pure red, white and grey of the game's
 // text labels all read on it at 4.5:1 or more.
-inline constexpr Rgb lacquer{0.063, 0.055, 0.051};
+inline constexpr Rgb lacquer{0.043, 0.038, 0.035};
 inline constexpr Rgb vermilion{0.820, 0.216, 0.133};   // seal red
 inline constexpr Rgb vermilionDark{0.612, 0.137, 0.086};
 inline constexpr Rgb jade{0.275, 0.604, 0.467};
