@@ -5,19 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/Contrast.h"
+
 namespace e2e {
 namespace {
-
-double channel(std::uint8_t v) {
-    const double c = v / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const std::uint8_t* p) {
-    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
-}
-
-double ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 // Sums over the box [x0, x1) x [y0, y1) of a grid, from its running sums.
 class BoxSums {
@@ -83,7 +74,7 @@ LabelContrast measureContrast(engine::headless::HeadlessHost& host, engine::Labe
                 }
             if (!near) continue;
             ring[std::size_t(y) * w + x] = 1;
-            ringLight[std::size_t(y) * w + x] = luminance(shown.row(y) + x * 4);
+            ringLight[std::size_t(y) * w + x] = contrast::luminance(shown.row(y) + x * 4);
         }
     BoxSums count(w, h), light(w, h);
     count.build(ring, h);
@@ -97,7 +88,8 @@ LabelContrast measureContrast(engine::headless::HeadlessHost& host, engine::Labe
             const int x1 = std::min(w, x + kAround + 1), y1 = std::min(h, y + kAround + 1);
             const double n = count.box(x0, y0, x1, y1);
             if (n == 0) continue;
-            ratios.push_back(ratio(luminance(shown.row(y) + x * 4), light.box(x0, y0, x1, y1) / n));
+            ratios.push_back(contrast::ratio(contrast::luminance(shown.row(y) + x * 4),
+                                             light.box(x0, y0, x1, y1) / n));
         }
     LabelContrast result;
     result.glyphTexels = ratios.size();

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "tests/screens/writing/WritingHarness.h"
+#include "tests/support/Contrast.h"
 
 namespace writing_test {
 namespace {
 
-double channel(std::uint8_t v) {
-    const double c = v / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double luminance(const engine::Image& frame, std::size_t texel) {
-    const std::uint8_t* p = frame.pixels.data() + texel * 4;
-    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+    return contrast::luminance(frame.pixels.data() + texel * 4);
 }
 
 double median(std::vector<double> values) {
@@ -28,8 +23,6 @@ double median(std::vector<double> values) {
                      values.end());
     return values[values.size() / 2];
 }
-
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 TEST(ModelInk, TheModelIsASoftGreyAndTracedInkStandsOutOverIt) {
     WritingHarness h;
@@ -75,10 +68,10 @@ TEST(ModelInk, TheModelIsASoftGreyAndTracedInkStandsOutOverIt) {
     }
     ASSERT_GT(modelBare.size(), 2000u);
     ASSERT_GT(modelInked.size(), 500u) << "the ink hardly touched the model";
-    const double soft = contrast(median(matUnder), median(modelBare));
+    const double soft = contrast::ratio(median(matUnder), median(modelBare));
     EXPECT_GE(soft, 1.8) << "the model must still be plain to see";
     EXPECT_LE(soft, 3.5) << "the model must stay a soft grey";
-    EXPECT_GE(contrast(median(modelBare), median(modelInked)), 3.0);
+    EXPECT_GE(contrast::ratio(median(modelBare), median(modelInked)), 3.0);
 }
 
 }  // namespace
