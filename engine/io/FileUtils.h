@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/LoadLimits.h"
+
 namespace engine {
 
 // Where bytes come from. The default is the local disk; the web host can
@@ -29,9 +31,6 @@ struct FileSource {
 
 class FileUtils {
 public:
-    // Files larger than this are refused rather than read into memory.
-    static constexpr std::size_t kMaxFileBytes = 64u << 20;
-
     static FileUtils& instance();
 
     void setResourceRoot(std::string directory);
@@ -47,7 +46,8 @@ public:
     std::string fullPath(std::string_view name, std::string* error = nullptr) const;
     bool exists(std::string_view name) const { return !fullPath(name).empty(); }
 
-    // Reads a whole file. False with `error` naming the file and the fault.
+    // Reads a whole file of at most kMaxFileBytes. False with `error` naming
+    // the file and the fault.
     bool readBytes(std::string_view name, std::vector<std::uint8_t>& out, std::string& error) const;
     bool readText(std::string_view name, std::string& out, std::string& error) const;
     // The fault of a read error ("'name': fault" → "fault"), for callers

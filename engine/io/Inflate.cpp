@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/io/Crc32.h"
+
 namespace engine {
 namespace {
 
@@ -235,21 +237,6 @@ std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
     return b << 16 | a;
 }
 
-std::uint32_t crc32(const std::vector<std::uint8_t>& data) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (std::uint8_t byte : data) c = table[(c ^ byte) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
 std::uint32_t readBigEndian32(const std::vector<std::uint8_t>& in, std::size_t at) {
     return static_cast<std::uint32_t>(in[at]) << 24 | static_cast<std::uint32_t>(in[at + 1]) << 16 |
            static_cast<std::uint32_t>(in[at + 2]) << 8 | in[at + 3];
@@ -323,7 +310,7 @@ bool inflateGzip(const std::vector<std::uint8_t>& in, std::size_t maxOut,
     if (at >= in.size()) return truncated();
     std::size_t end = 0;
     if (!inflateRaw(in, at, maxOut, out, end, error)) return false;
-    if (end + 8 > in.size() || readLittleEndian32(in, end) != crc32(out) ||
+    if (end + 8 > in.size() || readLittleEndian32(in, end) != crc32(out.data(), out.size()) ||
         readLittleEndian32(in, end + 4) != static_cast<std::uint32_t>(out.size())) {
         out.clear();
         error = "gzip checksum mismatch";

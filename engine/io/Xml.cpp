@@ -16,8 +16,10 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view t
 }
 
 // Past the '>' of a start tag at `from` (just after '<'), honouring quotes.
-// Sets `selfClosing` when the tag ends with "/>".
-std::size_t skipStartTag(std::string_view text, std::size_t from, bool& selfClosing) {
+// Sets `selfClosing` when the tag ends with "/>"; counts an attribute for
+// each '=' outside quotes.
+std::size_t skipStartTag(std::string_view text, std::size_t from, bool& selfClosing,
+                         std::size_t& attributes) {
     char quote = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
@@ -25,6 +27,8 @@ std::size_t skipStartTag(std::string_view text, std::size_t from, bool& selfClos
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (c == '=') {
+            ++attributes;
         } else if (c == '>') {
             selfClosing = i > from && text[i - 1] == '/';
             return i + 1;
@@ -34,14 +38,28 @@ std::size_t skipStartTag(std::string_view text, std::size_t from, bool& selfClos
     return text.size();
 }
 
+// Why `text` cannot be UTF-8, or "". Every loader reads UTF-8; a document
+// saved as UTF-16 or UTF-32 has a NUL in every ASCII character.
+std::string notUtf8(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return {};
+    const auto starts = [&](std::string_view bom) { return text.starts_with(bom); };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("\0\0\xFE\xFF"sv) || nul < 4) {
+        return "UTF-16 or UTF-32 text (save it as UTF-8)";
+    }
+    return "a NUL byte at offset " + std::to_string(nul);
+}
+
 int lineOf(const char* begin, const char* at) {
     return 1 + static_cast<int>(std::count(begin, at, '\n'));
 }
 
 }  // namespace
 
-int xmlNestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
+XmlShape xmlShape(std::string_view text, int depthLimit, std::size_t nodeLimit) {
+    int depth = 0;
+    XmlShape shape;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] != '<') {
@@ -75,26 +93,38 @@ int xmlNestingDepth(std::string_view text, int limit) {
             i = skipPast(text, i + 2, ">");
         } else {
             bool selfClosing = false;
-            i = skipStartTag(text, i + 1, selfClosing);
+            std::size_t attributes = 0;
+            i = skipStartTag(text, i + 1, selfClosing, attributes);
             // Counted before the self-closing check: rapidxml enters the
             // element either way, so this only ever over-estimates.
-            deepest = std::max(deepest, depth + 1);
-            if (deepest > limit) return -1;
+            shape.depth = std::max(shape.depth, depth + 1);
+            shape.nodes += 1 + attributes;
+            if (shape.depth > depthLimit || shape.nodes > nodeLimit) {
+                shape.depth = -1;
+                return shape;
+            }
             if (!selfClosing) ++depth;
         }
     }
-    return deepest;
+    return shape;
 }
 
 bool XmlDocument::parse(std::string_view text, std::string& error) {
     parsed_ = false;
     document_.clear();
-    if (text.size() > kMaxBytes) {
-        error = "document larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+    if (text.size() > kMaxXmlBytes) {
+        error = "document larger than " + std::to_string(kMaxXmlBytes >> 20) + " MB";
         return false;
     }
-    if (xmlNestingDepth(text, kMaxDepth) < 0) {
-        error = "elements nested deeper than " + std::to_string(kMaxDepth);
+    if (const std::string why = notUtf8(text); !why.empty()) {
+        error = why;
+        return false;
+    }
+    const XmlShape shape = xmlShape(text, kMaxXmlDepth, kMaxXmlNodes);
+    if (shape.depth < 0) {
+        error = shape.nodes > kMaxXmlNodes
+                    ? "more than " + std::to_string(kMaxXmlNodes) + " elements and attributes"
+                    : "elements nested deeper than " + std::to_string(kMaxXmlDepth);
         return false;
     }
     buffer_.assign(text.begin(), text.end());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/NumberText.h"
+#include "engine/io/LoadLimits.h"
 
 namespace engine {
 
@@ -18,15 +19,14 @@ using XmlNode = rapidxml::xml_node<char>;
 
 class XmlDocument {
 public:
-    static constexpr std::size_t kMaxBytes = 32u << 20;
-    static constexpr int kMaxDepth = 64;
-
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // False with `error` ("line 3: expected >") on malformed, oversized or
-    // too deeply nested text. The nodes live as long as this document.
+    // False with `error` ("line 3: expected >") on malformed text, text
+    // beyond the limits of LoadLimits.h (size, nesting, elements and
+    // attributes), or text that is not UTF-8. The nodes live as long as this
+    // document.
     bool parse(std::string_view text, std::string& error);
     // The first element of the document; null before a successful parse.
     const XmlNode* root() const;
@@ -37,9 +37,14 @@ private:
     bool parsed_ = false;
 };
 
-// The deepest element nesting of `text` as rapidxml will see it, or -1 once
-// it passes `limit` (the scan stops there).
-int xmlNestingDepth(std::string_view text, int limit);
+// The deepest element nesting of `text` as rapidxml will see it, and its
+// elements and attributes counted together; both may over-estimate, never
+// under-estimate. The scan stops once either passes its limit, with depth -1.
+struct XmlShape {
+    int depth = 0;
+    std::size_t nodes = 0;
+};
+XmlShape xmlShape(std::string_view text, int depthLimit, std::size_t nodeLimit);
 
 // An attribute's value, or `fallback` when absent.
 std::string_view xmlAttribute(const XmlNode* node, std::string_view name,

@@ -42,7 +42,7 @@ bool readSystemFile(const std::string& path, std::vector<std::uint8_t>& out, std
         error = "cannot read " + path;
         return false;
     }
-    if (static_cast<unsigned long>(size) > FileUtils::kMaxFileBytes) {
+    if (static_cast<unsigned long>(size) > kMaxFileBytes) {
         std::fclose(file);
         error = path + " is too large";
         return false;
@@ -68,7 +68,7 @@ std::unique_ptr<Font> Font::fromFile(const std::string& path, std::string& error
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file >= 0 && fstat(file, &status) == 0 && status.st_size > 0 &&
-        static_cast<std::size_t>(status.st_size) <= FileUtils::kMaxFileBytes) {
+        static_cast<std::size_t>(status.st_size) <= kMaxFileBytes) {
         void* mapped = mmap(nullptr, std::size_t(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
         ::close(file);
         if (mapped != MAP_FAILED) {

@@ -9,6 +9,7 @@
 #include <libdeflate.h>
 #endif
 
+#include "engine/render/PngChunks.h"
 #include "engine/render/PngDecoder.h"
 
 namespace {
@@ -30,7 +31,9 @@ void* cappedRealloc(void* p, std::size_t size) {
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 16384
+// Above any side a JPEG can have: withinLimit, not stb_image, refuses a
+// picture for its size, in the same words for every format.
+#define STBI_MAX_DIMENSIONS (1 << 16)
 #define STBI_MALLOC(size) cappedMalloc(size)
 #define STBI_REALLOC(p, size) cappedRealloc(p, size)
 #define STBI_FREE(p) std::free(p)
@@ -42,19 +45,6 @@ void* cappedRealloc(void* p, std::size_t size) {
 
 namespace engine {
 namespace {
-
-// The size a PNG claims in its IHDR chunk. Read here because stb_image, which
-// tries every format in turn, reports an oversized PNG as an unknown type.
-bool pngHeaderSize(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std::int64_t& h) {
-    static constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
-    const auto be32 = [&](std::size_t at) {
-        return std::int64_t{bytes[at]} << 24 | std::int64_t{bytes[at + 1]} << 16 |
-               std::int64_t{bytes[at + 2]} << 8 | std::int64_t{bytes[at + 3]};
-    };
-    w = be32(16), h = be32(20);
-    return true;
-}
 
 // stb_image 2.27 builds each Huffman table into a 257-entry array without
 // checking that the code counts add up to at most 256, so a damaged JPEG
@@ -83,22 +73,38 @@ bool huffmanTablesFit(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// stb_image copies an empty first image-data chunk from a null buffer, which
-// is undefined behaviour even for no bytes; such a PNG is refused instead.
-bool imageDataStartsWithBytes(const std::vector<std::uint8_t>& bytes) {
-    std::int64_t unused;
-    if (!pngHeaderSize(bytes, unused, unused)) return true;
-    const auto be32 = [&](std::size_t at) {
-        return std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
-               std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
-    };
-    for (std::size_t at = 8; at + 8 <= bytes.size();) {
-        const std::size_t length = be32(at);
-        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) return length != 0;
-        if (length > bytes.size() - at - 8) return true;  // truncated: stb_image stops there
-        at += 12 + length;
+// A PNG's chunks checked, and the size its header claims read, before any
+// decoder sees it: stb_image, which tries every format in turn, would report
+// an oversized PNG as an unknown type, grow its buffer for a chunk before
+// checking the bytes are there, and copy an empty first image-data chunk
+// from a null buffer (undefined even for no bytes).
+bool checkPng(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std::int64_t& h,
+              std::string& error) {
+    std::vector<png::Chunk> chunks;
+    std::string fault;
+    if (!png::readChunks(bytes, chunks, fault)) {
+        error = "corrupt picture (" + fault + ")";
+        return false;
     }
-    return true;
+    if (chunks.front().length != 13) {
+        error = "corrupt picture (a header of " + std::to_string(chunks.front().length) +
+                " bytes, not 13)";
+        return false;
+    }
+    const std::uint8_t* header = &bytes[chunks.front().content];
+    const auto be32 = [](const std::uint8_t* p) {
+        return std::int64_t{p[0]} << 24 | std::int64_t{p[1]} << 16 | std::int64_t{p[2]} << 8 |
+               std::int64_t{p[3]};
+    };
+    w = be32(header), h = be32(header + 4);
+    for (const png::Chunk& chunk : chunks) {
+        if (std::strcmp(chunk.type, "IDAT") != 0) continue;
+        if (chunk.length > 0) return true;
+        error = "corrupt picture (empty image data)";
+        return false;
+    }
+    error = "corrupt picture (no image data)";
+    return false;
 }
 
 // The image data inflated into a buffer of exactly the expected size.
@@ -125,13 +131,26 @@ bool inflatePictureData(const std::uint8_t* in, std::size_t inLength, std::uint8
 #endif
 
 bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
-    if (w > 0 && h > 0 && w <= kMaxImageTexels && h <= kMaxImageTexels &&
-        w * h <= kMaxImageTexels) {
+    const std::string size = "picture of " + std::to_string(w) + " x " + std::to_string(h);
+    if (w <= 0 || h <= 0) {
+        error = "corrupt picture (a " + size + ")";
+    } else if (w > kMaxImageSide || h > kMaxImageSide) {
+        error = size + " exceeds the limit of " + std::to_string(kMaxImageSide) + " texels a side";
+    } else if (w * h > kMaxImageTexels) {
+        error = size + " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
+    } else {
         return true;
     }
-    error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
-            " exceeds the limit of " + std::to_string(kMaxImageTexels) + " texels";
     return false;
+}
+
+// stb_image's reason in words of its own; with every picture within the
+// limits fitting the allocation cap, running out means data beyond what the
+// picture's size holds.
+std::string decoderFault() {
+    const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
+    if (reason == "outofmem") return "image data beyond what its size holds";
+    return reason.empty() ? "undecodable image data" : reason;
 }
 
 }  // namespace
@@ -147,27 +166,24 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     }
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    std::int64_t claimedW = 0, claimedH = 0;
-    if (pngHeaderSize(bytes, claimedW, claimedH) && !withinLimit(claimedW, claimedH, error)) {
-        return false;
-    }
-    if (!huffmanTablesFit(bytes)) {
+    if (png::hasPngSignature(bytes)) {
+        std::int64_t claimedW = 0, claimedH = 0;
+        if (!checkPng(bytes, claimedW, claimedH, error)) return false;
+        if (!withinLimit(claimedW, claimedH, error)) return false;
+        if (png::decodePlainPng(bytes, inflatePictureData, out)) return true;
+    } else if (!huffmanTablesFit(bytes)) {
         error = "corrupt picture (bad Huffman table)";
         return false;
     }
-    if (!imageDataStartsWithBytes(bytes)) {
-        error = "corrupt picture (empty image data)";
-        return false;
-    }
-    if (png::decodePlainPng(bytes, inflatePictureData, out)) return true;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
-        error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        error = png::hasPngSignature(bytes) ? "corrupt picture (" + decoderFault() + ")"
+                                            : "not a PNG or JPEG picture (" + decoderFault() + ")";
         return false;
     }
     if (!withinLimit(w, h, error)) return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!data) {
-        error = std::string("corrupt picture (") + stbi_failure_reason() + ")";
+        error = "corrupt picture (" + decoderFault() + ")";
         return false;
     }
     Image image(w, h);

@@ -13,8 +13,6 @@ namespace engine::png {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
-// The general decoder's largest side; beyond it the file is its to refuse.
-constexpr std::uint32_t kMaxSide = 16384;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
@@ -39,7 +37,7 @@ bool readHeader(const std::uint8_t* h, Layout& layout) {
     const std::uint32_t w = be32(h), height = be32(h + 4);
     const std::uint8_t depth = h[8], colour = h[9], compression = h[10], filter = h[11],
                        interlace = h[12];
-    if (w == 0 || height == 0 || w > kMaxSide || height > kMaxSide) return false;
+    if (w == 0 || height == 0 || w > kMaxImageSide || height > kMaxImageSide) return false;
     if (std::uint64_t(w) * height > std::uint64_t(kMaxImageTexels)) return false;
     if (depth != 8 || (colour != 2 && colour != 6 && colour != kPaletteColour)) return false;
     if (compression != 0 || filter != 0 || interlace != 0) return false;

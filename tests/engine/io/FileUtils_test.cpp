@@ -81,7 +81,7 @@ TEST_F(FileUtilsTest, FilesBeyondTheCapAreRefused) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    std::filesystem::resize_file(dir / "big.bin", FileUtils::kMaxFileBytes + 1);  // sparse
+    std::filesystem::resize_file(dir / "big.bin", kMaxFileBytes + 1);  // sparse
     files().setResourceRoot(dir.string());
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -141,7 +141,7 @@ TEST_F(FileUtilsTest, AFileSourceReplacesTheDisk) {
     EXPECT_EQ(text("m/y.txt"), "packaged");
     EXPECT_FALSE(files().exists("m/z.txt"));
     // A source that ignores the cap is held to it all the same.
-    package["pkg/m/big.bin"] = std::string(FileUtils::kMaxFileBytes + 1, 'x');
+    package["pkg/m/big.bin"] = std::string(kMaxFileBytes + 1, 'x');
     EXPECT_EQ(text("m/big.bin").rfind("error:", 0), 0u);
 }
 

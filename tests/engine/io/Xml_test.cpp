@@ -45,8 +45,8 @@ TEST(Xml, MalformedTextGivesAnErrorWithItsLine) {
 TEST(Xml, NestingIsCappedBeforeParsing) {
     XmlDocument doc;
     std::string error;
-    EXPECT_TRUE(doc.parse(nested(XmlDocument::kMaxDepth), error)) << error;
-    EXPECT_FALSE(doc.parse(nested(XmlDocument::kMaxDepth + 1), error));
+    EXPECT_TRUE(doc.parse(nested(kMaxXmlDepth), error)) << error;
+    EXPECT_FALSE(doc.parse(nested(kMaxXmlDepth + 1), error));
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
     // Far deeper than any stack would survive if rapidxml saw it.
     EXPECT_FALSE(doc.parse(nested(1'000'000), error));
@@ -57,21 +57,58 @@ TEST(Xml, NestingIsCappedBeforeParsing) {
 }
 
 TEST(Xml, ScanSkipsCommentsCdataAndDeclarations) {
-    EXPECT_EQ(xmlNestingDepth("<?xml version='1.0'?><!DOCTYPE p [<!ENTITY e 'x'>]><a><!-- <b><c> "
-                              "--><b><![CDATA[<c><d>]]></b></a>",
-                              64),
-              2);
-    EXPECT_EQ(xmlNestingDepth(nested(10), 5), -1);
+    const XmlShape shape = xmlShape(
+        "<?xml version='1.0'?><!DOCTYPE p [<!ENTITY e 'x'>]><a><!-- <b><c> "
+        "--><b x='1' y=\"=\"><![CDATA[<c><d>]]></b></a>",
+        64, kMaxXmlNodes);
+    EXPECT_EQ(shape.depth, 2);
+    EXPECT_EQ(shape.nodes, 4u) << "two elements, two attributes";
+    EXPECT_EQ(xmlShape(nested(10), 5, kMaxXmlNodes).depth, -1);
     // Only a real DOCTYPE has a bracketed subset; other declarations end at
     // their first '>', as rapidxml reads them, so what follows is counted.
-    EXPECT_EQ(xmlNestingDepth("<!DOCTYPEx [ >" + nested(5) + "]>", 64), 5);
-    EXPECT_EQ(xmlNestingDepth("<!foo [ >" + nested(5) + "]>", 64), 5);
+    EXPECT_EQ(xmlShape("<!DOCTYPEx [ >" + nested(5) + "]>", 64, kMaxXmlNodes).depth, 5);
+    EXPECT_EQ(xmlShape("<!foo [ >" + nested(5) + "]>", 64, kMaxXmlNodes).depth, 5);
+}
+
+// A document of a million empty elements is small text but a large tree:
+// elements and attributes are counted before rapidxml builds one.
+TEST(Xml, ElementsAndAttributesAreCappedBeforeParsing) {
+    XmlDocument doc;
+    std::string error;
+    std::string elements = "<r>", attributes = "<r";
+    for (std::size_t i = 1; i < kMaxXmlNodes; ++i) elements += "<a/>";
+    for (std::size_t i = 1; i < kMaxXmlNodes; ++i) attributes += " a=''";
+    EXPECT_TRUE(doc.parse(elements + "</r>", error)) << error;
+    EXPECT_TRUE(doc.parse(attributes + "/>", error)) << error;
+    for (const std::string& text : {elements + "<a/></r>", attributes + " a=''/>"}) {
+        EXPECT_FALSE(doc.parse(text, error));
+        EXPECT_EQ(error, "more than 262144 elements and attributes");
+    }
+}
+
+// What the loaders cannot read is said for what it is, not as the nesting
+// or syntax fault a scan of UTF-16 would run into.
+TEST(Xml, TextThatIsNotUtf8IsNamedAsSuch) {
+    using namespace std::string_literals;
+    const std::string utf16le = "\xFF\xFE<\0a\0/\0>\0"s;
+    const std::string utf16be = "\xFE\xFF\0<\0a\0/\0>"s;
+    const std::string noBom = "<\0a\0/\0>\0"s;
+    XmlDocument doc;
+    for (const std::string& text : {utf16le, utf16be, noBom}) {
+        std::string error;
+        EXPECT_FALSE(doc.parse(text, error));
+        EXPECT_EQ(error, "UTF-16 or UTF-32 text (save it as UTF-8)");
+    }
+    std::string error;
+    EXPECT_FALSE(doc.parse("<a>text\0more</a>"s, error));
+    EXPECT_EQ(error, "a NUL byte at offset 7");
+    EXPECT_TRUE(doc.parse("\xEF\xBB\xBF<a>\xE7\xAC\x94</a>", error)) << error;
 }
 
 TEST(Xml, OversizedDocumentsAreRefused) {
     XmlDocument doc;
     std::string error;
-    std::string huge = "<a>" + std::string(XmlDocument::kMaxBytes, 'x') + "</a>";
+    std::string huge = "<a>" + std::string(kMaxXmlBytes, 'x') + "</a>";
     EXPECT_FALSE(doc.parse(huge, error));
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
 }

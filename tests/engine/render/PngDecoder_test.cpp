@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Crc32.h"
 #include "engine/io/Inflate.h"
 #include "engine/render/ImageCodec.h"
 #include "tests/support/Fixtures.h"
@@ -140,7 +141,7 @@ void appendChunk(std::vector<std::uint8_t>& png, const char* type,
     appendBe32(png, std::uint32_t(content.size()));
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), content.begin(), content.end());
-    appendBe32(png, 0);  // neither decoder checks chunk CRCs
+    appendBe32(png, crc32(png.data() + png.size() - content.size() - 4, content.size() + 4));
 }
 
 // A PNG whose image data is `rows` (filter bytes included) as one stored
