@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
@@ -18,19 +20,24 @@ constexpr std::uint32_t kFlipBitD = 0x20000000u;
 // Also masked: the hexagonal-rotation bit, meaningless on orthogonal maps.
 constexpr std::uint32_t kGidMask = 0x0fffffffu;
 constexpr int kMaxTileSide = 4096;
-constexpr int kMaxImageSide = 1 << 15;
 constexpr double kMaxCoordinate = 1e9;
 
 // Reads attributes and remembers the first fault, so a parser can read a
-// whole element and check once.
+// whole element and check once. An attribute the element lacks is read from
+// `inherited` (an object's template) when there is one.
 class Attributes {
 public:
-    Attributes(const XmlNode* node, std::string& error) : node_(node), error_(error) {}
+    Attributes(const XmlNode* node, std::string& error, const XmlNode* inherited = nullptr)
+        : node_(node), inherited_(inherited), error_(error) {}
 
     bool ok() const { return ok_; }
 
+    std::string_view value(const char* name) const {
+        if (inherited_ && !node_->first_attribute(name)) return xmlAttribute(inherited_, name);
+        return xmlAttribute(node_, name);
+    }
     int integer(const char* name, int fallback) {
-        const std::string_view text = xmlAttribute(node_, name);
+        const std::string_view text = value(name);
         if (text.empty()) return fallback;
         int value = 0;
         if (readXmlNumber(text, value)) return value;
@@ -42,7 +49,7 @@ public:
         return fail(name, text), fallback;
     }
     double real(const char* name, double fallback) {
-        const std::string_view text = xmlAttribute(node_, name);
+        const std::string_view text = value(name);
         if (text.empty()) return fallback;
         double value = 0;
         // Nothing in a map is legitimately this large; refusing it keeps
@@ -50,7 +57,7 @@ public:
         if (readXmlNumber(text, value) && std::abs(value) <= kMaxCoordinate) return value;
         return fail(name, text), fallback;
     }
-    std::string text(const char* name) { return std::string(xmlAttribute(node_, name)); }
+    std::string text(const char* name) const { return std::string(value(name)); }
 
 private:
     void fail(const char* name, std::string_view text) {
@@ -60,6 +67,7 @@ private:
                  std::string(text) + "\"";
     }
     const XmlNode* node_;
+    const XmlNode* inherited_;
     std::string& error_;
     bool ok_ = true;
 };
@@ -207,6 +215,7 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
             ok = false;
             return;
         }
+        picture.declaredWidth = width, picture.declaredHeight = height;
         // A sub-rectangle of the picture (x, y, width, height on the tile).
         picture.rect =
             Rect(static_cast<float>(t.integer("x", 0)), static_cast<float>(t.integer("y", 0)),
@@ -232,9 +241,9 @@ bool parseTilesetBody(const XmlNode* node, std::string_view basePath, TmxTileset
     }
     // Every tile id gets a slot when the map is drawn: a count beyond any real
     // tileset (a stray id, one-texel tiles) would be a huge allocation.
-    constexpr int kMaxTilesPerSet = 1 << 16;
-    if (set.tileCount > kMaxTilesPerSet) {
-        error = "tileset '" + set.name + "': more than " + std::to_string(kMaxTilesPerSet) + " tiles";
+    if (set.tileCount > kMaxTmxTileSlots) {
+        error =
+            "tileset '" + set.name + "': more than " + std::to_string(kMaxTmxTileSlots) + " tiles";
         return false;
     }
     return true;
@@ -268,6 +277,7 @@ bool parseTileset(const XmlNode* node, std::string_view mapPath, TmxTileset& set
             error = "tileset '" + path + "': no <tileset> element";
         } else {
             ok = parseTilesetBody(document.root(), path, set, error);
+            set.source = path;
         }
     }
     set.firstGid = static_cast<std::uint32_t>(firstGid);
@@ -374,7 +384,27 @@ bool parseLayerData(const XmlNode* data, std::size_t expected, std::vector<std::
     return false;
 }
 
-bool parseLayer(const XmlNode* node, const TmxMap& map, TmxLayer& layer, std::string& error) {
+// A template (.tx): its object, and the gid of a tile template in the map's
+// own numbering.
+struct ObjectTemplate {
+    XmlDocument document;
+    const XmlNode* object = nullptr;
+    std::string gid;
+};
+
+// What reading one map has spent of its whole-map limits, and the templates
+// its objects have used so far (each read once).
+struct MapReading {
+    TmxMap& map;
+    std::string path;
+    std::int64_t tiles = 0;
+    int objects = 0;
+    std::size_t templateBytes = 0;
+    std::map<std::string, std::unique_ptr<ObjectTemplate>> templates;
+};
+
+bool parseLayer(const XmlNode* node, MapReading& reading, TmxLayer& layer, std::string& error) {
+    const TmxMap& map = reading.map;
     Attributes a(node, error);
     layer.name = a.text("name");
     layer.width = a.integer("width", map.width);
@@ -388,6 +418,12 @@ bool parseLayer(const XmlNode* node, const TmxMap& map, TmxLayer& layer, std::st
         std::int64_t{layer.width} * layer.height > kMaxTmxTiles) {
         error =
             "bad layer size " + std::to_string(layer.width) + "x" + std::to_string(layer.height);
+        return false;
+    }
+    reading.tiles += std::int64_t{layer.width} * layer.height;
+    if (reading.tiles > kMaxTmxTiles) {
+        error =
+            "the map's layers hold more than " + std::to_string(kMaxTmxTiles) + " tiles together";
         return false;
     }
     const XmlNode* data = node->first_node("data");
@@ -417,8 +453,78 @@ bool parseLayer(const XmlNode* node, const TmxMap& map, TmxLayer& layer, std::st
     return parseProperties(node, layer.properties, error);
 }
 
-bool parseObject(const XmlNode* node, const TmxMap& map, ValueMap& object, std::string& error) {
-    Attributes a(node, error);
+// The map tileset read from the .tsx file `source`, or null.
+const TmxTileset* tilesetFrom(const TmxMap& map, const std::string& source) {
+    for (const TmxTileset& set : map.tilesets) {
+        if (!set.source.empty() && set.source == source) return &set;
+    }
+    return nullptr;
+}
+
+// The template file `source` names, read (once per map) and checked: one
+// <object>, and for a tile template its tileset among the map's, so its gid
+// can be told in the map's numbering. Null with `error` naming the file.
+const ObjectTemplate* readTemplate(std::string_view source, MapReading& reading,
+                                   std::string& error) {
+    std::string why;
+    const std::string path = FileUtils::resolveRelative(reading.path, source, &why);
+    if (path.empty()) {
+        error = "template '" + std::string(source) + "': " + why;
+        return nullptr;
+    }
+    if (const auto known = reading.templates.find(path); known != reading.templates.end()) {
+        return known->second.get();
+    }
+    const auto refuse = [&](const std::string& fault) -> const ObjectTemplate* {
+        error = "template '" + path + "': " + fault;
+        return nullptr;
+    };
+    auto made = std::make_unique<ObjectTemplate>();
+    std::string text;
+    if (!FileUtils::instance().readText(path, text, why)) return refuse(FileUtils::faultOf(why));
+    reading.templateBytes += text.size();
+    if (reading.templateBytes > kMaxTmxTemplateBytes) {
+        return refuse("the map's templates pass " + std::to_string(kMaxTmxTemplateBytes >> 20) +
+                      " MB together");
+    }
+    if (!made->document.parse(text, why)) return refuse(why);
+    const XmlNode* root = made->document.root();
+    if (xmlName(root) != "template") return refuse("no <template> element");
+    made->object = root->first_node("object");
+    if (!made->object) return refuse("no <object> in it");
+    if (made->object->first_attribute("template")) return refuse("a template of a template");
+    if (const std::string_view gidText = xmlAttribute(made->object, "gid"); !gidText.empty()) {
+        const XmlNode* tileset = root->first_node("tileset");
+        std::uint32_t gid = 0;
+        int firstGid = 0;
+        if (!readXmlNumber(gidText, gid) || !tileset ||
+            !readXmlNumber(xmlAttribute(tileset, "firstgid"), firstGid) || firstGid < 1 ||
+            (gid & kGidMask) < static_cast<std::uint32_t>(firstGid)) {
+            return refuse("a tile object without its tileset");
+        }
+        const std::string setPath =
+            FileUtils::resolveRelative(path, xmlAttribute(tileset, "source"), &why);
+        const TmxTileset* set = tilesetFrom(reading.map, setPath);
+        if (!set) {
+            return refuse("its tileset '" + std::string(xmlAttribute(tileset, "source")) +
+                          "' is not one of the map's");
+        }
+        const std::uint32_t local = (gid & kGidMask) - static_cast<std::uint32_t>(firstGid);
+        made->gid = std::to_string((gid & ~kGidMask) | (set->firstGid + local));
+    }
+    return (reading.templates[path] = std::move(made)).get();
+}
+
+bool parseObject(const XmlNode* node, MapReading& reading, ValueMap& object, std::string& error) {
+    const XmlNode* inherited = nullptr;
+    std::string_view inheritedGid;
+    if (const std::string_view source = xmlAttribute(node, "template"); !source.empty()) {
+        const ObjectTemplate* found = readTemplate(source, reading, error);
+        if (!found) return false;
+        inherited = found->object;
+        inheritedGid = found->gid;
+    }
+    Attributes a(node, error, inherited);
     const int id = a.integer("id", 0);
     // Whole units, as the position is handed on.
     const double x = std::trunc(a.real("x", 0));
@@ -426,15 +532,17 @@ bool parseObject(const XmlNode* node, const TmxMap& map, ValueMap& object, std::
     const double width = a.real("width", 0);
     const double height = a.real("height", 0);
     const double rotation = a.real("rotation", 0);
-    const std::string_view gidText = xmlAttribute(node, "gid");
+    const std::string_view gidText =
+        node->first_attribute("gid") ? xmlAttribute(node, "gid") : inheritedGid;
     if (!a.ok()) return false;
+    const TmxMap& map = reading.map;
     const double mapHeight = static_cast<double>(map.height) * map.tileHeight;
 
     object["id"] = PlistValue::fromInteger(id);
-    object["name"] = PlistValue::fromString(std::string(xmlAttribute(node, "name")));
+    object["name"] = PlistValue::fromString(a.text("name"));
     // "class" since Tiled 1.9, "type" before.
-    object["type"] = PlistValue::fromString(
-        std::string(xmlAttribute(node, "type", xmlAttribute(node, "class"))));
+    const std::string type = a.text("type");
+    object["type"] = PlistValue::fromString(type.empty() ? a.text("class") : type);
     object["width"] = PlistValue::fromReal(width);
     object["height"] = PlistValue::fromReal(height);
     object["rotation"] = PlistValue::fromReal(rotation);
@@ -450,22 +558,31 @@ bool parseObject(const XmlNode* node, const TmxMap& map, ValueMap& object, std::
         bottom = mapHeight - y;
         shape = "tile";
     }
-    for (const char* kind : {"ellipse", "point", "polygon", "polyline"}) {
-        if (const XmlNode* child = node->first_node(kind)) {
-            shape = kind;
-            if (child->first_attribute("points")) {
-                object["points"] =
-                    PlistValue::fromString(std::string(xmlAttribute(child, "points")));
+    // The object's own shape, else its template's.
+    const auto shapeOf = [&](const XmlNode* holder) {
+        bool found = false;
+        for (const char* kind : {"ellipse", "point", "polygon", "polyline"}) {
+            if (const XmlNode* child = holder->first_node(kind)) {
+                shape = kind;
+                found = true;
+                if (child->first_attribute("points")) {
+                    object["points"] =
+                        PlistValue::fromString(std::string(xmlAttribute(child, "points")));
+                }
             }
         }
-    }
+        return found;
+    };
+    if (!shapeOf(node) && inherited) shapeOf(inherited);
     object["shape"] = PlistValue::fromString(shape);
     object["x"] = PlistValue::fromInteger(static_cast<std::int64_t>(x));
     object["y"] = PlistValue::fromInteger(static_cast<std::int64_t>(bottom));
+    // The template's properties, then the object's own over them.
+    if (inherited && !parseProperties(inherited, object, error)) return false;
     return parseProperties(node, object, error);
 }
 
-bool parseObjectGroup(const XmlNode* node, const TmxMap& map, TmxObjectGroup& group,
+bool parseObjectGroup(const XmlNode* node, MapReading& reading, TmxObjectGroup& group,
                       std::string& error) {
     Attributes a(node, error);
     group.name = a.text("name");
@@ -475,28 +592,39 @@ bool parseObjectGroup(const XmlNode* node, const TmxMap& map, TmxObjectGroup& gr
     bool ok = true;
     forEachElement(node, [&](const XmlNode* child) {
         if (!ok || xmlName(child) != "object") return;
+        if (++reading.objects > kMaxTmxObjects) {
+            error = "the map holds more than " + std::to_string(kMaxTmxObjects) + " objects";
+            ok = false;
+            return;
+        }
         group.objects.emplace_back();
-        ok = parseObject(child, map, group.objects.back(), error);
+        ok = parseObject(child, reading, group.objects.back(), error);
     });
     return ok;
 }
 
 // Layers and object groups of `parent` (the map or a group), in file order.
-bool parseLayers(const XmlNode* parent, TmxMap& map, std::string& error) {
+bool parseLayers(const XmlNode* parent, MapReading& reading, std::string& error) {
+    TmxMap& map = reading.map;
     bool ok = true;
     forEachElement(parent, [&](const XmlNode* child) {
         if (!ok) return;
         const std::string_view name = xmlName(child);
-        if (name == "layer") {
+        const bool layer = name == "layer", group = name == "objectgroup";
+        if ((layer || group) && map.layers.size() + map.objectGroups.size() >= kMaxTmxLayers) {
+            error = "the map holds more than " + std::to_string(kMaxTmxLayers) +
+                    " layers and object groups";
+            ok = false;
+        } else if (layer) {
             map.layers.emplace_back();
-            ok = parseLayer(child, map, map.layers.back(), error);
+            ok = parseLayer(child, reading, map.layers.back(), error);
             if (!ok) error = "layer '" + map.layers.back().name + "': " + error;
-        } else if (name == "objectgroup") {
+        } else if (group) {
             map.objectGroups.emplace_back();
-            ok = parseObjectGroup(child, map, map.objectGroups.back(), error);
+            ok = parseObjectGroup(child, reading, map.objectGroups.back(), error);
             if (!ok) error = "object group '" + map.objectGroups.back().name + "': " + error;
         } else if (name == "group") {
-            ok = parseLayers(child, map, error);
+            ok = parseLayers(child, reading, error);
         }
     });
     return ok;
@@ -504,7 +632,8 @@ bool parseLayers(const XmlNode* parent, TmxMap& map, std::string& error) {
 
 }  // namespace
 
-bool TmxTileset::tileSource(std::uint32_t localId, std::string& picture, Rect& rect) const {
+bool TmxTileset::tileSource(std::uint32_t localId, std::string& picture, Rect& rect,
+                            Size* declared) const {
     if (isCollection()) {
         const auto it = std::lower_bound(tileImages.begin(), tileImages.end(), localId,
                                          [](const TileImage& t, std::uint32_t id) {
@@ -513,12 +642,14 @@ bool TmxTileset::tileSource(std::uint32_t localId, std::string& picture, Rect& r
         if (it == tileImages.end() || static_cast<std::uint32_t>(it->id) != localId) return false;
         picture = it->image;
         rect = it->rect;
+        if (declared) *declared = {float(it->declaredWidth), float(it->declaredHeight)};
         return true;
     }
     if (localId >= static_cast<std::uint32_t>(tileCount) || columns <= 0) return false;
     const int column = static_cast<int>(localId) % columns;
     const int row = static_cast<int>(localId) / columns;
     picture = image;
+    if (declared) *declared = {float(imageWidth), float(imageHeight)};
     rect = Rect(static_cast<float>(margin + column * (tileWidth + spacing)),
                 static_cast<float>(margin + row * (tileHeight + spacing)),
                 static_cast<float>(tileWidth), static_cast<float>(tileHeight));
@@ -569,10 +700,21 @@ bool parseTmxMap(std::string_view xml, std::string_view path, TmxMap& out, std::
     bool ok = true;
     forEachElement(root, [&](const XmlNode* child) {
         if (!ok || xmlName(child) != "tileset") return;
+        if (out.tilesets.size() == kMaxTmxTilesets) {
+            error = "more than " + std::to_string(kMaxTmxTilesets) + " tilesets";
+            ok = false;
+            return;
+        }
         out.tilesets.emplace_back();
         ok = parseTileset(child, mapPath, out.tilesets.back(), error);
     });
     if (!ok) return false;
+    std::int64_t slots = 0;
+    for (const TmxTileset& set : out.tilesets) slots += set.tileCount;
+    if (slots > kMaxTmxTileSlots) {
+        error = "tilesets of more than " + std::to_string(kMaxTmxTileSlots) + " tiles together";
+        return false;
+    }
     std::stable_sort(out.tilesets.begin(), out.tilesets.end(),
                      [](const auto& l, const auto& r) { return l.firstGid < r.firstGid; });
     for (std::size_t i = 1; i < out.tilesets.size(); ++i) {
@@ -583,7 +725,8 @@ bool parseTmxMap(std::string_view xml, std::string_view path, TmxMap& out, std::
             return false;
         }
     }
-    return parseLayers(root, out, error);
+    MapReading reading{out, mapPath};
+    return parseLayers(root, reading, error);
 }
 
 bool loadTmxMap(std::string_view path, TmxMap& out, std::string& error) {

@@ -8,9 +8,11 @@
 // (.tsx) tilesets, grid tilesets with margin, spacing, tile offset and a
 // transparent colour key, and image-collection tilesets (one picture per
 // tile, with an optional sub-rectangle); layer groups (flattened, in file
-// order); object groups with typed properties. Refused with an error:
-// other orientations, infinite maps, zstd data, anything whose sizes or
-// gids do not add up.
+// order); object groups with typed properties; object templates (.tx
+// files), whose attributes, shape and properties an object takes unless it
+// has its own. Refused with an error: other orientations, infinite maps,
+// zstd data, a template that is missing or broken, anything whose sizes or
+// gids do not add up, and a map beyond the whole-map limits of LoadLimits.h.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/io/LoadLimits.h"
 #include "engine/io/PropertyList.h"
 
 namespace engine {
@@ -28,9 +31,13 @@ struct TmxTileset {
         int id = 0;
         std::string image;  // resource path
         Rect rect;          // texels, origin at the picture's top-left
+        // The picture's size as the file states it (0 where it does not).
+        int declaredWidth = 0, declaredHeight = 0;
     };
 
     std::string name;
+    // The .tsx file it was read from (resource path), "" when embedded.
+    std::string source;
     std::uint32_t firstGid = 1;
     int tileWidth = 0, tileHeight = 0;
     int spacing = 0, margin = 0;
@@ -47,9 +54,11 @@ struct TmxTileset {
     std::vector<TileImage> tileImages;
 
     bool isCollection() const { return image.empty(); }
-    // The picture and texel rectangle of tile `localId`; false when the
-    // tileset has no such tile.
-    bool tileSource(std::uint32_t localId, std::string& picture, Rect& rect) const;
+    // The picture and texel rectangle of tile `localId`, and when asked the
+    // picture's size as the file declares it (0 x 0 where it does not);
+    // false when the tileset has no such tile.
+    bool tileSource(std::uint32_t localId, std::string& picture, Rect& rect,
+                    Size* declared = nullptr) const;
 };
 
 // How a tile is mirrored, from the top bits of its gid.
@@ -106,9 +115,6 @@ struct TmxMap {
     // The tileset holding `gid` (flip bits removed), or null.
     const TmxTileset* tilesetForGid(std::uint32_t gid) const;
 };
-
-// Maps larger than this many tiles per layer are refused.
-inline constexpr std::int64_t kMaxTmxTiles = 1 << 22;
 
 // Reads a map resource and its external tilesets through FileUtils.
 // False with `error` giving the fault (the caller names the map).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
@@ -163,23 +165,49 @@ TileMap* TileMap::create(const std::string& path) {
     return made;
 }
 
-TileLayer::Pictures TileMap::loadPictures(const TmxMap& map) {
+TileLayer::Pictures TileMap::loadPictures(const TmxMap& map, const std::string& path) {
     auto all = std::make_shared<std::vector<TileLayer::TilesetPictures>>();
     for (const TmxTileset& set : map.tilesets) {
         TileLayer::TilesetPictures pictures;
         pictures.firstGid = set.firstGid;
         pictures.tiles.resize(static_cast<std::size_t>(std::max(0, set.tileCount)));
+        // Each picture is checked against the size the file declares and
+        // against every tile cut from it; one too small (another file in its
+        // place, an old copy) is refused on one line and none of its tiles
+        // draws, as for a picture that is missing.
+        std::map<std::string, Texture*> textures;
+        std::set<std::string> refused;
+        std::vector<std::string> files(pictures.tiles.size());
+        const auto refuse = [&](const std::string& file, const Texture& texture,
+                                const std::string& need) {
+            if (!refused.insert(file).second) return;
+            log::error("TILEMAP", "'" + path + "': tileset '" + set.name + "': picture '" + file +
+                                      "' is " + std::to_string(texture.width()) + " x " +
+                                      std::to_string(texture.height()) + " texels, smaller than " +
+                                      need);
+        };
         for (std::size_t id = 0; id < pictures.tiles.size(); ++id) {
             std::string file;
             Rect rect;
-            if (!set.tileSource(static_cast<std::uint32_t>(id), file, rect)) continue;
-            Texture* texture = loadTexture(file, set);
-            // A picture smaller than the file claims draws what it holds.
-            if (!texture || rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > texture->width() ||
-                rect.maxY() > texture->height()) {
-                continue;
+            Size declared;
+            if (!set.tileSource(static_cast<std::uint32_t>(id), file, rect, &declared)) continue;
+            const auto [at, fresh] = textures.try_emplace(file);
+            if (fresh) at->second = loadTexture(file, set);
+            Texture* texture = at->second;
+            if (!texture) continue;
+            if (texture->width() < declared.width || texture->height() < declared.height) {
+                refuse(file, *texture,
+                       "the " + std::to_string(int(declared.width)) + " x " +
+                           std::to_string(int(declared.height)) + " it declares");
+            } else if (rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > texture->width() ||
+                       rect.maxY() > texture->height()) {
+                refuse(file, *texture, "its tile " + std::to_string(id) + " needs");
             }
             pictures.tiles[id] = {texture, rect, {set.tileOffset.x, -set.tileOffset.y}};
+            files[id] = std::move(file);
+        }
+        for (std::size_t id = 0; id < files.size(); ++id) {
+            if (refused.count(files[id])) pictures.tiles[id].texture = nullptr;
         }
         all->push_back(std::move(pictures));
     }
@@ -196,7 +224,7 @@ bool TileMap::initWithMap(TmxMap map, const std::string& path) {
     // Fading the map fades its layers.
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    const TileLayer::Pictures pictures = loadPictures(map);
+    const TileLayer::Pictures pictures = loadPictures(map, path);
     int order = 0;
     for (TmxLayer& layer : map.layers) {
         TileLayer* node = TileLayer::create(std::move(layer), tileSize_, pictures);

@@ -99,7 +99,9 @@ public:
 private:
     TileMap() = default;
     bool initWithMap(TmxMap map, const std::string& path);
-    static TileLayer::Pictures loadPictures(const TmxMap& map);
+    // The tileset pictures of `map` (read from `path`), each checked against
+    // what the map declares of it.
+    static TileLayer::Pictures loadPictures(const TmxMap& map, const std::string& path);
 
     std::string path_;
     Size mapSize_, tileSize_;

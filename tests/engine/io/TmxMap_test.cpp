@@ -257,6 +257,124 @@ TEST_F(TmxTest, BadMapsGiveErrorsNotCrashes) {
     }
 }
 
+// Tiled's object templates: an object takes its template's attributes,
+// shape and properties unless it has its own, and a tile template's gid is
+// told in the map's numbering (its tileset is the map's second here).
+TEST_F(TmxTest, ObjectsTakeWhatTheirTemplateGivesUnlessTheyHaveTheirOwn) {
+    FileUtils::instance().setResourceRoot(BIMO_TEST_DATA_DIR "/tmx");
+    TmxMap map;
+    std::string error;
+    ASSERT_TRUE(loadTmxMap("maps/templated.tmx", map, error)) << error;
+    ASSERT_EQ(map.objectGroups.size(), 1u);
+    const std::vector<ValueMap>& objects = map.objectGroups[0].objects;
+    ASSERT_EQ(objects.size(), 4u);
+    const auto text = [&](int k, const char* key) { return objects[k].at(key).asString(); };
+    const auto number = [&](int k, const char* key) { return objects[k].at(key).asNumber(); };
+
+    EXPECT_EQ(text(0, "name"), "tree");
+    EXPECT_EQ(text(0, "type"), "plant");
+    EXPECT_EQ(number(0, "gid"), 6);
+    EXPECT_EQ(text(0, "shape"), "tile");
+    EXPECT_EQ(number(0, "width"), 4);
+    EXPECT_EQ(number(0, "x"), 4);
+    EXPECT_EQ(number(0, "y"), 16 - 12);
+    EXPECT_EQ(text(0, "kind"), "pine");
+    EXPECT_EQ(number(0, "rings"), 3);
+
+    EXPECT_EQ(text(1, "name"), "big tree");
+    EXPECT_EQ(text(1, "type"), "plant");
+    EXPECT_EQ(number(1, "width"), 8);
+    EXPECT_EQ(number(1, "y"), 0);
+    EXPECT_EQ(text(1, "kind"), "oak") << "its own property over the template's";
+    EXPECT_EQ(number(1, "rings"), 3);
+
+    EXPECT_EQ(text(2, "name"), "ring");
+    EXPECT_EQ(text(2, "shape"), "ellipse");
+    EXPECT_EQ(objects[2].count("gid"), 0u);
+    EXPECT_EQ(number(2, "y"), 16 - 3 - 6);
+    EXPECT_TRUE(objects[2].at("checkpoint").boolean);
+    EXPECT_EQ(text(3, "shape"), "point") << "its own shape over the template's";
+}
+
+// A template that cannot be used refuses the map, naming the template.
+TEST_F(TmxTest, AMissingOrBrokenTemplateRefusesTheMapNamingIt) {
+    FileUtils::instance().setResourceRoot(BIMO_TEST_DATA_DIR "/tmx");
+    const auto templated = [](const char* source) {
+        return mapWithData("<data encoding=\"csv\">1,2,0,3,4,1</data>",
+                           std::string("<objectgroup name=\"o\"><object id=\"1\" template=\"") +
+                               source + "\" x=\"1\" y=\"1\"/></objectgroup>");
+    };
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"../objects/none.tx", "object group 'o': template 'objects/none.tx': not found"},
+        {"../objects/broken.tx", "object group 'o': template 'objects/broken.tx': line "},
+        {"../sets/more.tsx", "object group 'o': template 'sets/more.tsx': no <template> element"},
+        {"../objects/tree.tx",
+         "object group 'o': template 'objects/tree.tx': its tileset '../sets/more.tsx' is not "
+         "one of the map's"},
+        {"../../../t.tx",
+         "object group 'o': template '../../../t.tx': path leaves the resource root"},
+    };
+    for (const auto& c : cases) {
+        TmxMap map;
+        std::string error;
+        EXPECT_FALSE(parse(templated(c.source), map, error)) << c.source;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.source << ": " << error;
+    }
+}
+
+// A whole map within each per-element cap can still ask for seconds and
+// hundreds of megabytes: its layers, tilesets, groups and objects are
+// counted together.
+TEST_F(TmxTest, AMapBeyondTheWholeMapLimitsIsRefusedSayingWhich) {
+    const auto repeat = [](const std::string& part, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) all += part;
+        return all;
+    };
+    // Layers of half the tiles a map may hold, each within the per-layer cap.
+    const std::string head = R"(<map width="2048" height="1024" tilewidth="1" tileheight="1">)";
+    const std::string halfLayer = R"(<layer width="2048" height="1024"><data encoding="csv">)" +
+                                  repeat("0,", 2048 * 1024 - 1) + "0</data></layer>";
+    // One-texel tiles: a 200 x 200 picture holds 40000 of them.
+    const std::string pixelTiles = R"(<tileset firstgid="FIRST" tilewidth="1" tileheight="1">)"
+                                   R"(<image source="p.png" width="200" height="200"/></tileset>)";
+    std::string twoSets = repeat(pixelTiles, 2);
+    twoSets.replace(twoSets.find("FIRST"), 5, "1");
+    twoSets.replace(twoSets.find("FIRST"), 5, "40001");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"tiles",
+         head + halfLayer + halfLayer + R"(<layer><data encoding="csv">0</data></layer>)" +
+             "</map>",
+         "layer '': the map's layers hold more than 4194304 tiles together"},
+        {"tile slots", head + twoSets + "</map>", "tilesets of more than 65536 tiles together"},
+        {"tilesets",
+         head + repeat(R"(<tileset firstgid="1" tilewidth="1" tileheight="1"/>)", 1025) + "</map>",
+         "more than 1024 tilesets"},
+        {"layers", head + repeat("<objectgroup/>", 4097) + "</map>",
+         "the map holds more than 4096 layers and object groups"},
+        {"objects",
+         head + "<objectgroup name=\"o\">" + repeat("<object/>", 16385) + "</objectgroup></map>",
+         "object group 'o': the map holds more than 16384 objects"},
+    };
+    for (const auto& c : cases) {
+        TmxMap map;
+        std::string error;
+        EXPECT_FALSE(parse(c.text, map, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    TmxMap map;
+    std::string error;
+    EXPECT_TRUE(parse(head + halfLayer + halfLayer + "</map>", map, error))
+        << "exactly the tiles a map may hold: " << error;
+}
+
 TEST_F(TmxTest, TilesetFilesThatAreMissingOrOutsideTheRootAreErrors) {
     FileUtils::instance().setResourceRoot(BIMO_TEST_DATA_DIR "/tmx");
     for (const char* path : {"maps/escape.tmx", "maps/missing_tileset.tmx", "maps/none.tmx"}) {

@@ -145,6 +145,25 @@ TEST_F(TileMapTest, AMapThatCannotBeLoadedIsNullWithOneLine) {
     EXPECT_EQ(lines_[1], "TILEMAP: cannot load '../grid.tmx': path leaves the resource root");
 }
 
+// A tileset picture smaller than its map declares, or than a tile cut from
+// it (another file in its place): one line names it, and none of its tiles
+// draws, as for a picture that is missing. The map itself still loads.
+TEST_F(TileMapTest, ATilesetPictureSmallerThanItsMapSaysIsNamedOnceAndDrawsNothing) {
+    TileMap* map = TileMap::create("small_picture.tmx");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(lines_,
+              (std::vector<std::string>{
+                  "TILEMAP: 'small_picture.tmx': tileset 'big': picture 'tiles.png' is 11 x "
+                  "11 texels, smaller than the 22 x 22 it declares",
+                  "TILEMAP: 'small_picture.tmx': tileset 'cut': picture 'tiles.png' is 11 x "
+                  "11 texels, smaller than its tile 1 needs"}));
+    const Canvas canvas = render(*map);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x)
+            EXPECT_EQ(at(canvas, x, y), kClear) << x << "," << y;
+    }
+}
+
 TEST_F(TileMapTest, TiledExampleMapsDrawTheirTilesetTexels) {
     SKIP_WITHOUT_FIXTURES("tiled");
     FileUtils::instance().setResourceRoot(BIMO_FIXTURES_DIR "/tiled");
