@@ -127,14 +127,34 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const std::string textureName = textureNameFor(plistPath, root);
     Texture* texture = TextureCache::instance().addImage(textureName, error);
     if (!texture) return fail("its texture '" + textureName + "': " + error);
+    const std::string textureSize =
+        std::to_string(texture->width()) + " x " + std::to_string(texture->height());
+    // The size the atlas was cut from: a smaller picture (another file in
+    // its place, an old copy) holds none of the frames where they were cut.
+    float declared[2];
+    const PlistValue* meta = root.find("metadata");
+    const PlistValue* size = meta ? meta->find("size") : nullptr;
+    if (size && readNumbers(size->asString(), declared, 2) == 2 &&
+        (declared[0] > texture->width() || declared[1] > texture->height())) {
+        return fail("its texture '" + textureName + "': " + textureSize +
+                    " texels, smaller than the " + size->asString() + " it declares");
+    }
+    int outside = 0;
+    std::string firstOutside;
     for (const auto& [name, entry] : frames->dict) {
         SpriteFrame* frame = nullptr;
         if (!readFrame(entry, texture, frame)) {
-            log::warning("ATLAS", "'" + plistPath + "': frame '" + name +
-                                      "' has no rectangle inside its texture");
+            if (outside++ == 0) firstOutside = name;
             continue;
         }
         addSpriteFrame(frame, name);
+    }
+    // One line for the atlas, naming its texture, however many frames miss.
+    if (outside > 0) {
+        log::warning("ATLAS", "'" + plistPath + "': " + std::to_string(outside) + " of its " +
+                                  std::to_string(frames->dict.size()) +
+                                  " frames have no rectangle inside its texture '" + textureName +
+                                  "' (" + textureSize + " texels), first '" + firstOutside + "'");
     }
     loadedAtlases_[plistPath] = true;
     return true;

@@ -192,6 +192,35 @@ TEST(SpriteFrameCacheTest, FramesOutsideTheirTextureAreDropped) {
     AutoreleasePool::instance().drain();
 }
 
+// A texture too small for many frames (and no size declared to tell it by)
+// is one line naming the texture, not one per frame.
+TEST(SpriteFrameCacheTest, FramesOutsideTheirTextureAreCountedOnOneLineNamingIt) {
+    testing::TempResources resources;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(atlasPicture(), png));
+    resources.write("Atlas/sheet.png", png);
+    std::string frames;
+    for (int k = 0; k < 12; ++k) {
+        frames += "<key>f" + std::to_string(k) + ".png</key><dict><key>frame</key><string>{{" +
+                  std::to_string(k) + ",0},{4,4}}</string></dict>";
+    }
+    resources.write("Atlas/sheet.plist", R"(<plist version="1.0"><dict><key>frames</key><dict>)" +
+                                             frames + "</dict></dict></plist>");
+    std::vector<std::string> lines;
+    const log::Sink previous =
+        log::setSink([&](log::Level, std::string_view subsystem, std::string_view message) {
+            lines.push_back(std::string(subsystem) + ": " + std::string(message));
+        });
+    EXPECT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("Atlas/sheet.plist"));
+    log::setSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "ATLAS: 'Atlas/sheet.plist': 12 of its 12 frames have no rectangle inside "
+                         "its texture 'Atlas/sheet.png' (4 x 3 texels), first 'f0.png'"}));
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+}
+
 // One line per broken atlas, from the loader that met it, naming the broken
 // file and what is wrong with it; loading again or showing the texture by
 // path adds none.
@@ -205,12 +234,20 @@ TEST(SpriteFrameCacheTest, ABrokenAtlasOrTextureFailsWithOneLine) {
         {"Atlas/none.plist", "Atlas/none.plist", "not found"},
         {"Atlas/orphan.plist", "Atlas/orphan.png", "not found"},
         {"Atlas/cut.plist", "Atlas/cut.png", ""},
+        // Another picture in its place, smaller than the atlas was cut from.
+        {"Atlas/small.plist", "Atlas/small.png",
+         "4 x 3 texels, smaller than the {8,6} it declares"},
     };
     testing::TempResources resources;
     resources.write("Atlas/orphan.plist", std::string(kFormat3));
     resources.write("Atlas/cut.plist", std::string(kFormat3));
+    std::string declaresMore(kFormat3);
+    declaresMore.replace(declaresMore.find("<integer>3</integer>"), 20,
+                         "<integer>3</integer><key>size</key><string>{8,6}</string>");
+    resources.write("Atlas/small.plist", declaresMore);
     std::vector<std::uint8_t> png;
     ASSERT_TRUE(encodePng(atlasPicture(), png));
+    resources.write("Atlas/small.png", png);
     png.resize(png.size() / 2);
     resources.write("Atlas/cut.png", png);
     for (const Case& c : cases) {
