@@ -27,6 +27,15 @@ engine::TileMap* loadStyleMap(std::int32_t selectedStyle) {
                                         " object groups of checkpoints");
         return nullptr;
     }
+    // A character without checkpoints would take any scribble for it.
+    for (std::size_t k = 0; k < layers; ++k) {
+        const engine::ObjectGroup* group = map->objectGroups()[k];
+        if (!group->objects().empty()) continue;
+        engine::log::error("STYLE", "cannot use '" + path + "': object group '" +
+                                        group->getGroupName() + "' (character " +
+                                        std::to_string(k + 1) + ") holds no checkpoints");
+        return nullptr;
+    }
     return map;
 }
 

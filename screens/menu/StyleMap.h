@@ -2,10 +2,11 @@
 // Loading a style's tile map for the calligraphy practice, shared by the
 // chapter menu's style buttons and the score screen's restart.
 //
-// A map that is missing, malformed, or has fewer object groups than tile
-// layers (a character without checkpoints) is refused with one error line
-// naming it, so the caller stays where it is instead of opening a practice
-// that would read checkpoints that are not there.
+// A map that is missing, malformed, has fewer object groups than tile
+// layers, or an empty group for a layer (either way a character without
+// checkpoints) is refused with one error line naming it, so the caller stays
+// where it is instead of opening a practice that would read checkpoints that
+// are not there or pass any scribble.
 #include <cstdint>
 
 #include "engine/scene/TileMap.h"

@@ -273,6 +273,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     cut.erase(last,
                                               end + std::string("</objectgroup>").size() - last);
                                     writeText(root / "maobiWord/yan20.tmx", cut);
+                                }},
+                      // The third character's checkpoints gone: any scribble would pass it.
+                      BrokenMap{"emptyGroup",
+                                [](const std::filesystem::path& root, const std::string& map) {
+                                    std::size_t third = 0;
+                                    for (int k = 0; k < 3; ++k)
+                                        third = map.find("<objectgroup", third + 1);
+                                    const std::size_t from = map.find('>', third) + 1;
+                                    std::string emptied = map;
+                                    emptied.erase(from, map.find("</objectgroup>", from) - from);
+                                    writeText(root / "maobiWord/yan20.tmx", emptied);
+                                }},
+                      BrokenMap{"missingTemplate",
+                                [](const std::filesystem::path& root, const std::string& map) {
+                                    std::string templated = map;
+                                    templated.insert(map.find("<object ") + 8,
+                                                     "template=\"checkpoint.tx\" ");
+                                    writeText(root / "maobiWord/yan20.tmx", templated);
                                 }}),
     [](const auto& param) { return std::string(param.param.name); });
 
