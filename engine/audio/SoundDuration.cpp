@@ -188,6 +188,10 @@ bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
 
 bool soundDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
                    std::string* cutShort) {
+    if (bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         return wavDuration(bytes, seconds, error, cutShort);
     }

@@ -26,7 +26,7 @@ bool mp3Duration(const std::vector<std::uint8_t>& bytes, double& seconds, std::s
 // "unknown" (0xffffffff), when the file's end decides.
 bool wavDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
                  std::string* cutShort = nullptr);
-// Chooses by content: RIFF/WAVE, else MP3.
+// Chooses by content: RIFF/WAVE, else MP3; an empty file is neither.
 bool soundDuration(const std::vector<std::uint8_t>& bytes, double& seconds, std::string& error,
                    std::string* cutShort = nullptr);
 

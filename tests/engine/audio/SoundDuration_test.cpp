@@ -112,6 +112,20 @@ TEST(SoundDuration, ACutFileHasTheLengthOfWhatIsLeftAndSaysWhatIsMissing) {
     }
 }
 
+TEST(SoundDuration, WhatIsNoSoundIsCalledWhatItIs) {
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {{}, "empty file"},
+        {{'n', 'o', 'i', 's', 'e'}, "no MP3 frames"},
+        {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF/WAVE file"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        double seconds = 0;
+        std::string error;
+        EXPECT_FALSE(soundDuration(bytes, seconds, error)) << reason;
+        EXPECT_EQ(error, reason);
+    }
+}
+
 TEST(SoundDuration, NonSoundIsAnError) {
     std::vector<std::uint8_t> noise(5000);
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 13);
