@@ -1,7 +1,8 @@
 // Every file of the resource tree, missing and then cut short, with the
 // screen that uses it running on for 300 frames: the engine reports the file
 // once, on one line that names it and says what is wrong, hands the screen a
-// stand-in (or plays what is left of a sound), and the game goes on.
+// stand-in (or plays what is left of a sound), and the game goes on. Then
+// files that are whole but say something wrong, the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/SoundDuration.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/scene/Sprite.h"
 #include "tests/broken_resources/ScreenDrives.h"
 #include "tests/broken_resources/ShadowedFile.h"
@@ -363,6 +365,101 @@ TEST_P(BrokenPuzzleFolder, EachFileIsNamedByOneLineAndThePuzzleRunsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, BrokenPuzzleFolder, testing::ValuesIn(folderCases()),
                          folderCaseName);
+
+// Faults in what a whole file says, each of which once loaded without a
+// word and drew or graded wrongly: a picture smaller than the atlas or
+// tileset that cuts it declares (another file put in its place), a
+// character of a style map without checkpoints (any scribble would pass
+// it), a checkpoint taken from an object template that is not there. One
+// line names the file at fault, and the screen (or the menu that refused to
+// open it) runs on.
+using Rewrite = void (*)(std::vector<std::uint8_t>&);
+
+void replaceWithATinyPicture(std::vector<std::uint8_t>& bytes) {
+    engine::Image tiny(2, 2);
+    for (std::uint8_t& byte : tiny.pixels) byte = 255;
+    engine::encodePng(tiny, bytes);
+}
+
+// `edit` applied to the file as text.
+template <void (*edit)(std::string&)>
+void asText(std::vector<std::uint8_t>& bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    edit(text);
+    bytes.assign(text.begin(), text.end());
+}
+
+void emptyTheThirdGroup(std::string& map) {
+    std::size_t third = 0;
+    for (int k = 0; k < 3; ++k) third = map.find("<objectgroup", third + 1);
+    const std::size_t from = map.find('>', third) + 1;
+    map.erase(from, map.find("</objectgroup>", from) - from);
+}
+
+void takeACheckpointFromAMissingTemplate(std::string& map) {
+    map.insert(map.find("<object ") + 8, "template=\"checkpoint.tx\" ");
+}
+
+struct ContentCase {
+    Screen screen;
+    const char* file;
+    const char* fault;
+    Rewrite rewrite;
+    const char* named;  // the file the line names
+};
+
+const ContentCase kContentFaults[] = {
+    {Screen::MainMenu, "StartView/yu.png", "smaller", replaceWithATinyPicture, "StartView/yu.png"},
+    {Screen::About, "AboutUs/xuan.png", "smaller", replaceWithATinyPicture, "AboutUs/xuan.png"},
+    {Screen::Tracing, "MainGame/words.png", "smaller", replaceWithATinyPicture,
+     "MainGame/words.png"},
+    {Screen::Puzzle, "PinziGame/pin.png", "smaller", replaceWithATinyPicture, "PinziGame/pin.png"},
+    {Screen::ScoreSuccess, "ScoreView/RedRabbit.png", "smaller", replaceWithATinyPicture,
+     "ScoreView/RedRabbit.png"},
+    {Screen::ScoreSuccess, "ScoreView/success/light.png", "smaller", replaceWithATinyPicture,
+     "ScoreView/success/light.png"},
+    {Screen::ScoreSuccess, "ScoreView/success/starAnimination.png", "smaller",
+     replaceWithATinyPicture, "ScoreView/success/starAnimination.png"},
+    {Screen::ScoreFailure, "ScoreView/cryRabbit.png", "smaller", replaceWithATinyPicture,
+     "ScoreView/cryRabbit.png"},
+    {Screen::Calligraphy, "maobiWord/yan20.png", "smaller", replaceWithATinyPicture,
+     "maobiWord/yan20.png"},
+    {Screen::Calligraphy, "maobiWord/yan20.tmx", "emptyGroup", asText<emptyTheThirdGroup>,
+     "maobiWord/yan20.tmx"},
+    {Screen::Calligraphy, "maobiWord/yan20.tmx", "missingTemplate",
+     asText<takeACheckpointFromAMissingTemplate>, "maobiWord/checkpoint.tx"},
+};
+
+void PrintTo(const ContentCase& c, std::ostream* out) {
+    *out << c.file << " " << c.fault << " on " << screenName(c.screen);
+}
+
+class ContentFault : public testing::TestWithParam<ContentCase> {
+protected:
+    void SetUp() override {
+        engine::FileUtils::instance().setFileSource(rewriting(GetParam().file, GetParam().rewrite));
+    }
+    void TearDown() override { engine::FileUtils::instance().setFileSource({}); }
+};
+
+TEST_P(ContentFault, OneLineNamesTheFileAtFaultAndTheGameRunsOn) {
+    const ContentCase& c = GetParam();
+    GameOnStage game(profileFor(c.screen));
+    ASSERT_TRUE(game.launched);
+    walkTo(game.host, c.screen);
+    game.host.step(300);
+    ASSERT_NE(game.running(), nullptr);
+    EXPECT_FALSE(game.running()->getChildren().empty()) << "the screen is still on stage";
+    const std::string all = joined(game.errors);
+    ASSERT_EQ(game.errors.size(), 1u) << all;
+    EXPECT_NE(game.errors[0].find(std::string("'") + c.named + "'"), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContentFault, testing::ValuesIn(kContentFaults),
+                         [](const testing::TestParamInfo<ContentCase>& param) {
+                             return identifier(std::string(screenName(param.param.screen)) + "_" +
+                                               param.param.file + "_" + param.param.fault);
+                         });
 
 // A file added to the tree without a case here would go untested.
 TEST(BrokenTable, CoversEveryFileOfTheTree) {
