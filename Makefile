@@ -45,9 +45,13 @@ serve: web
 web-test: web
 	node tests/hosts/web/web_test.mjs build/web
 
-# Each loader's fuzz target for a minute (clang's libFuzzer, build/fuzz).
+# Each loader's fuzz target for FUZZ_SECONDS (5 minutes; clang's libFuzzer,
+# build/fuzz), all at once; what it found that reaches new code joins the
+# committed corpus. FUZZ_JOBS runs fewer at once.
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 12
 fuzz: deps resources
-	@scripts/fuzz.sh 60
+	@BIMO_FUZZ_MERGE=1 BIMO_FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Half an hour of random play under the sanitizers (make test plays 3 minutes).
 soak: deps resources $(TESTBUILD)/build.ninja

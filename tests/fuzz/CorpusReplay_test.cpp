@@ -11,10 +11,10 @@
 
 #include "tests/fuzz/FuzzTargets.h"
 
-// The fuzzer stops at any single allocation over 64 MB (-malloc_limit_mb);
+// The fuzzer stops at any single allocation over 192 MB (-malloc_limit_mb);
 // the replay holds the loaders to the same, so a find such as a tileset
 // given millions of slots by a stray tile id stays found.
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=64"; }
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=192"; }
 
 namespace bimo::fuzz {
 namespace {

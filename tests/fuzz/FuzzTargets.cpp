@@ -132,14 +132,23 @@ void showMap(const std::string& path) {
     if (map) drawOnce(map.get());
 }
 
-// A map; its external tilesets are all this one.
+// A map; its external tilesets are all this one, and "t.tx" beside it or
+// above it is a tile template of that tileset.
 void tileMap(std::span<const std::uint8_t> input) {
     static const std::string tileset =
         R"(<?xml version="1.0"?><tileset name="t" tilewidth="2" tileheight="2" tilecount="4")"
         R"( columns="2"><image source="t.png" width="4" height="4"/></tileset>)";
+    static const std::string objectTemplate =
+        R"(<?xml version="1.0"?><template><tileset firstgid="1" source="t.tsx"/><object)"
+        R"( name="n" type="k" gid="3" width="2" height="2"><properties><property name="p")"
+        R"( type="int" value="1"/></properties></object></template>)";
+    const Bytes set(tileset.begin(), tileset.end());
+    const Bytes made(objectTemplate.begin(), objectTemplate.end());
     MemoryFiles files({{"maps/fuzz.tmx", copy(input)},
-                       {"maps/t.tsx", Bytes(tileset.begin(), tileset.end())},
-                       {"t.tsx", Bytes(tileset.begin(), tileset.end())}});
+                       {"maps/t.tsx", set},
+                       {"t.tsx", set},
+                       {"maps/t.tx", made},
+                       {"t.tx", made}});
     showMap("maps/fuzz.tmx");
 }
 
@@ -174,7 +183,7 @@ void walk(const engine::XmlNode* node, int depth) {
         engine::xmlName(child);
         engine::xmlText(child);
         engine::xmlAttribute(child, "name");
-        if (depth < engine::XmlDocument::kMaxDepth + 8) walk(child, depth + 1);
+        if (depth < engine::kMaxXmlDepth + 8) walk(child, depth + 1);
     }
 }
 

@@ -48,6 +48,26 @@ put("png", "palette_without_plte.png", png(2, 2, zlib.compress(rows(2, 2, 1)), c
 put("png", "rows_over_allocation_cap.png", png(4096, 4096, zlib.compress(rows(1, 1))))
 
 
+# Within the limits, each refused for what it is: a CRC that does not match,
+# no end chunk, a header that is not first, a side over the limit.
+bad_crc = bytearray(good)
+bad_crc[45] ^= 1
+put("png", "bad_crc.png", bytes(bad_crc))
+put("png", "no_iend.png", good[:-12])
+put("png", "header_not_first.png", b"\x89PNG\r\n\x1a\n" + chunk(b"gAMA", b"\0\0\0\1") + good[8:])
+put("png", "over_wide.png", png(20000, 1, zlib.compress(rows(1, 1))))
+# A small file whose last chunk claims 2 GB: the decoder grew its buffer to
+# the claim before finding the bytes were not there.
+put("png", "last_chunk_claims_2gib.png", good[:-12] + struct.pack(">I", 0x80000000) + b"tEXt" +
+    b"a\0b")
+# At the texel limit, read by the general decoder (a suggested palette): its
+# rows need just over 64 MB, which once ran out of room and said "outofmem".
+put("png", "at_the_limit_with_palette.png",
+    b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4096, 4096, 8, 6, 0, 0, 0)) +
+    chunk(b"PLTE", b"\0\0\0") + chunk(b"IDAT", zlib.compress(rows(4096, 4096), 9)) +
+    chunk(b"IEND", b""))
+
+
 def jpeg_segment(marker, body):
     return b"\xff" + bytes([marker]) + struct.pack(">H", len(body) + 2) + body
 
@@ -63,6 +83,7 @@ put("jpeg", "huge_size.jpg", b"\xff\xd8" + dqt + sof(65500, 65500) + dht_ok + so
 put("jpeg", "huffman_overflow.jpg", b"\xff\xd8" + dqt + sof(8, 8) + dht_over + sos + b"\xff\xd9")
 put("jpeg", "zero_size.jpg", b"\xff\xd8" + dqt + sof(0, 0) + sos + b"\xff\xd9")
 put("jpeg", "truncated.jpg", b"\xff\xd8" + dqt + sof(8, 8)[:5])
+put("jpeg", "over_wide.jpg", b"\xff\xd8" + dqt + sof(20000, 1) + dht_ok + sos + b"\xff\xd9")
 
 plist_head = '<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">'
 put("plist", "deep.plist", plist_head + "<array>" * 5000 + "</array>" * 5000 + "</plist>")
@@ -72,6 +93,9 @@ put("plist", "mixed.plist", plist_head + "<dict><key>i</key><integer>99999999999
     "</integer><key>r</key><real>1e999</real><key>d</key><data>QUJD=</data><key>s</key>"
     "<string>&amp;&#x0;&#99999999;</string></dict></plist>")
 put("plist", "unclosed.plist", plist_head + "<dict><key>a</key><string>")
+# Saved as UTF-16: a NUL in every character, once read as nesting too deep.
+put("plist", "utf16.plist",
+    ("\ufeff" + plist_head + "<dict><key>a</key><true/></dict></plist>").encode("utf-16-le"))
 
 def atlas(frames):
     body = "".join(f"<key>{n}</key><dict><key>frame</key><string>{r}</string><key>offset</key>"
@@ -91,6 +115,10 @@ put("atlas", "nan.plist", atlas([("a.png", "{{nan,inf},{1e30,-0}}", "true", "{na
 # frames must lie inside their texture.
 put("atlas", "frame_beyond_texture.plist",
     atlas([("a.png", "{{0,0},{100000000,100000000}}", "false", "{100000000,100000000}")]))
+# Cut from a picture larger than the one there (the 4 x 4 the harness serves).
+put("atlas", "declares_larger_texture.plist",
+    atlas([("a.png", "{{0,0},{2,2}}", "false", "{2,2}")]).replace(
+        "<key>format</key>", "<key>size</key><string>{64,64}</string><key>format</key>"))
 
 
 def particle(entries):
@@ -143,6 +171,26 @@ put("tmx", "collection_stray_id.tmx", tmx(layer("1,1,1,1")).replace(
     '<tileset firstgid="1" name="c" tilewidth="2" tileheight="2" tilecount="2" columns="0">'
     '<tile id="0"><image source="a.png" width="2" height="2"/></tile><tile id="4000000">'
     '<image source="b.png" width="2" height="2"/></tile></tileset>'))
+# Small files that were once whole-map budgets away from seconds and
+# hundreds of megabytes: tilesets of one-texel tiles, and full layers.
+one_texel_sets = "".join(
+    f'<tileset firstgid="{1 + k * 40000}" name="p{k}" tilewidth="1" tileheight="1">'
+    f'<image source="p.png" width="200" height="200"/></tileset>' for k in range(300))
+put("tmx", "one_texel_tilesets.tmx", tmx("").replace(
+    '<tileset firstgid="1" name="t"', one_texel_sets + '<tileset firstgid="99999999" name="t"'))
+full = base64.b64encode(zlib.compress(bytes(4 * 2048 * 2048), 9)).decode()
+put("tmx", "full_layers.tmx", tmx(layer(full, "base64", "zlib", 2048, 2048) * 2, 2048, 2048))
+put("tmx", "many_objects.tmx", tmx('<objectgroup name="o">' + "<object/>" * 17000 +
+                                    "</objectgroup>"))
+# Templates: one that the harness serves (a tile object of the map's own
+# tileset, overridden in part), and one that is missing.
+put("tmx", "template.tmx", tmx(layer("1,2,3,4")).replace(
+    '<tileset firstgid="1"', '<tileset firstgid="5" source="t.tsx"/><tileset firstgid="1"') .replace(
+    "</map>", '<objectgroup name="o"><object id="1" template="t.tx" x="1" y="2"/>'
+    '<object id="2" template="t.tx" name="own" width="9"><properties><property name="p" '
+    'type="int" value="2"/></properties><ellipse/></object></objectgroup></map>'))
+put("tmx", "missing_template.tmx", tmx(layer("1,2,3,4")).replace(
+    "</map>", '<objectgroup name="o"><object id="1" template="none.tx"/></objectgroup></map>'))
 put("tmx", "external_loop.tmx", tmx(layer("1,2,3,4")).replace(
     '<tileset firstgid="1"', '<tileset firstgid="5" source="t.tsx"/><tileset firstgid="1"'))
 
@@ -184,12 +232,16 @@ put("wav", "short.wav", wav(pcm, 8, bytes(8)))
 put("wav", "data_claims_4gib.wav", wav(pcm, 0xFFFFFFFF, bytes(8), riff_size=0xFFFFFFFF))
 put("wav", "zero_byte_rate.wav", wav(struct.pack("<HHIIHH", 1, 1, 0, 0, 0, 16), 8, bytes(8)))
 put("wav", "chunk_overruns.wav", b"RIFF\x10\x00\x00\x00WAVEfmt \xff\xff\xff\x7f" + pcm)
+put("wav", "empty.wav", b"")
 
 put("xml", "deep.xml", "<a>" * 20000)
 put("xml", "just_within.xml", "<a>" * 64 + "</a>" * 64)
 put("xml", "declarations.xml", '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY e "&e;&e;">]>'
     '<!-- c --><x a="&lt;&#1114112;" b=\'q\'><![CDATA[<<]]><?pi x?>&e;</x>')
 put("xml", "unterminated_attribute.xml", '<x a="')
+put("xml", "utf16.xml", "\ufeff<x a='1'><y/></x>".encode("utf-16-le"))
+# Short text, a large tree: more elements than a document may hold.
+put("xml", "many_elements.xml", "<x>" + "<a/>" * 262200 + "</x>")
 
 put("inflate", "bomb.zlib", zlib.compress(bytes(32 << 20), 9))
 put("inflate", "stored_len_mismatch.raw", b"\x01\x05\x00\x00\x00hello")
