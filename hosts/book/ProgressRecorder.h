@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "hosts/book/BookEntry.h"
-#include "hosts/headless/FrameObserver.h"
+#include "hosts/shared/FrameObserver.h"
 
 namespace book {
 
-class ProgressRecorder : public engine::headless::FrameObserver {
+class ProgressRecorder : public hosts::FrameObserver {
 public:
     using Store = std::function<void(const BookEntry&)>;
     // Seconds since the epoch, local time is taken from it.

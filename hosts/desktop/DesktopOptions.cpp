@@ -54,7 +54,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             (flag == "--fullscreen" ? options.fullscreen : options.checkDisplayOnly) = true;
             continue;
         }
-        if (flag != "--profile" && flag != "--resources" && flag != "--window") {
+        if (flag != "--profile" && flag != "--resources" && flag != "--window" &&
+            flag != "--book") {
             error = "unknown option '" + flag + "'";
             return false;
         }
@@ -72,6 +73,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             return false;
         }
         if (flag == "--resources") options.resources = value;
+        if (flag == "--book") options.bookFolder = value;
     }
     if (options.resources.empty()) options.resources = BIMO_DEFAULT_RESOURCE_DIR;
     if (width == 0) defaultWindow(options.profile, width, height);

@@ -4,6 +4,7 @@
 //   --resources DIR                 the generated resource tree
 //   --window WxH                    window size in screen points
 //   --fullscreen                    fill the desktop instead
+//   --book DIR                      keep the progress book in DIR (off unless given)
 //   --check-display                 only tell whether a window can show here
 //                                   (exit 0) or not (exit 3), opening none
 #include <string>
@@ -22,11 +23,13 @@ struct DesktopOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     bool checkDisplayOnly = false;
+    // Empty: no book is kept.
+    std::string bookFolder;
 };
 
 inline constexpr const char* kDesktopUsage =
     "usage: bimo [--profile android|iphone|ipad] [--resources DIR] [--window WxH] "
-    "[--fullscreen] [--check-display]\n";
+    "[--fullscreen] [--book DIR] [--check-display]\n";
 
 // False with `error` naming the bad argument.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,

@@ -17,12 +17,15 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Director.h"
+#include "hosts/book/BookFolder.h"
+#include "hosts/book/ProgressRecorder.h"
 #include "hosts/desktop/DesktopAudio.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/DesktopWindow.h"
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/TouchInput.h"
 #include "hosts/desktop/WindowLifecycle.h"
+#include "hosts/shared/SceneQuery.h"
 
 namespace engine::desktop {
 namespace {
@@ -42,9 +45,11 @@ bool showsOnScreen() {
 
 class FrameLoop {
 public:
-    FrameLoop(DesktopWindow& window, Director& director)
+    // `book` (may be null) watches every frame.
+    FrameLoop(DesktopWindow& window, Director& director, hosts::FrameObserver* book)
         : window_(window),
           director_(director),
+          book_(book),
           touches_(director),
           lifecycle_(window.windowId()),
           pacer_(director.getAnimationInterval(), window.vsyncAt60()) {}
@@ -59,7 +64,11 @@ public:
                 pacer_.restart();
                 continue;
             }
+            if (book_)
+                book_->beforeFrame(director_.pendingTouchEvents(), director_.getTotalTime(),
+                                   shown_);
             director_.mainLoop(pacer_.beginFrame(window_.now()));
+            if (book_) book_->afterFrame(hosts::stageRoot(), director_.getTotalTime());
             const double sleep = pacer_.sleepAfterFrame(window_.now());
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         }
@@ -111,6 +120,8 @@ private:
 
     DesktopWindow& window_;
     Director& director_;
+    hosts::FrameObserver* book_;
+    hosts::FrameObserver::ShownFrame shown_ = [this] { return &director_.framebuffer().image(); };
     TouchInput touches_;
     WindowLifecycle lifecycle_;
     FramePacer pacer_;
@@ -134,7 +145,18 @@ int runGame(const DesktopOptions& options) {
     bimoLibraryLoaded(window.get());
     const Size surface = window->frameSize();
     bimoRendererStarted(static_cast<int>(surface.width), static_cast<int>(surface.height));
-    FrameLoop(*window, director).run();
+    // The progress book, when the parent asked for one; the game runs the
+    // same without it.
+    book::BookFolder folder;
+    std::unique_ptr<book::ProgressRecorder> recorder;
+    if (!options.bookFolder.empty() && folder.open(options.bookFolder)) {
+        recorder = std::make_unique<book::ProgressRecorder>(
+            [&folder](const book::BookEntry& entry) { folder.store(entry); });
+        log::info("BOOK", "keeping the progress book in " + options.bookFolder + " (" +
+                              std::to_string(folder.pages().size()) + " pages so far; open " +
+                              folder.pagePath() + ")");
+    }
+    FrameLoop(*window, director, recorder.get()).run();
 
     // Everything that holds textures or sounds goes before the window and
     // the mixer, which own what they point into.

@@ -19,7 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "hosts/headless/FrameObserver.h"
+#include "hosts/shared/FrameObserver.h"
 #include "hosts/shared/SceneQuery.h"
 
 namespace engine::headless {
@@ -94,7 +94,7 @@ public:
 
     // Watches every frame from now on (null: none). Its view of the
     // previous frame is drawn on demand, which changes nothing on stage.
-    void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
+    void setFrameObserver(hosts::FrameObserver* observer) { observer_ = observer; }
 
     // Draws the current stage and returns it (design size, premultiplied,
     // top row first).
@@ -115,8 +115,8 @@ private:
     std::uint64_t frames_ = 0;
     std::uint64_t presented_ = 0;
     std::vector<double>* frameTimes_ = nullptr;
-    FrameObserver* observer_ = nullptr;
-    FrameObserver::ShownFrame shownFrame_ = [this] { return &framebuffer(); };
+    hosts::FrameObserver* observer_ = nullptr;
+    hosts::FrameObserver::ShownFrame shownFrame_ = [this] { return &framebuffer(); };
 };
 
 }  // namespace engine::headless

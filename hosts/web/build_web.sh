@@ -53,6 +53,7 @@ for font in fonts-lxgw-wenkai fonts-arphic-ukai fonts-liberation2; do
   cp "/usr/share/doc/$font/copyright" "$out/licences/$font.txt"
 done
 cp tools/assetgen/node_modules/hanzi-writer-data/ARPHICPL.TXT "$out/licences/hanzi-writer-data.txt"
+cp hosts/book/page/book.html hosts/book/page/book-store.js "$out/"
 
 "$python" hosts/web/tools/subset_fonts.py . "$fonts"
 # The packer copies what a link points at, wherever that is.

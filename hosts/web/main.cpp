@@ -23,6 +23,7 @@
 #include "hosts/web/ProfileChoice.h"
 #include "hosts/web/WaitingButtons.h"
 #include "hosts/web/WebAudioBackend.h"
+#include "hosts/web/WebBook.h"
 #include "hosts/web/WebInput.h"
 #include "hosts/web/WebPlatform.h"
 
@@ -59,6 +60,11 @@ struct WebHost {
     std::size_t touchesBefore = 0;
     double lastFrame = 0;
     std::string reply;  // what the last debugging export returned
+    // The progress book, when the parent turned it on (book=1).
+    std::unique_ptr<book::ProgressRecorder> book;
+    hosts::FrameObserver::ShownFrame shown = [] {
+        return &Director::instance().framebuffer().image();
+    };
 };
 
 WebHost* gHost = nullptr;
@@ -103,9 +109,13 @@ void frame() {
         benchFrame(dt);
         return;
     }
+    book::ProgressRecorder* book = gHost->book.get();
+    if (book)
+        book->beforeFrame(director.pendingTouchEvents(), director.getTotalTime(), gHost->shown);
     const double before = emscripten_get_now();
     director.mainLoop(dt);
     gHost->costs.add(emscripten_get_now() - before);
+    if (book) book->afterFrame(hosts::stageRoot(), director.getTotalTime());
 }
 
 int onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -228,6 +238,9 @@ int main(int argc, char** argv) {
     static web::WebHost host(profile);
     gHost = &host;
     host.benchMode = std::find(arguments.begin(), arguments.end(), "bench=1") != arguments.end();
+    if (std::find(arguments.begin(), arguments.end(), "book=1") != arguments.end()) {
+        host.book = web::makeWebBook();
+    }
 
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(web::kResourceRoot);

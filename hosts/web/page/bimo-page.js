@@ -20,6 +20,8 @@
   ];
   // ?bench: every frame timed in its parts for bench/web (frameSamples()).
   if (params.has('bench')) args.push('bench=1');
+  // The progress book, once a parent turned it on in book.html.
+  if (window.BimoBook && window.BimoBook.isOn()) args.push('book=1');
 
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),

@@ -56,6 +56,17 @@ TEST(DesktopOptions, ResourcesDefaultToTheBuildsTree) {
     EXPECT_EQ(options.resources, "/tmp/elsewhere");
 }
 
+TEST(DesktopOptions, TheBookIsKeptOnlyWhereAskedFor) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error));
+    EXPECT_TRUE(options.bookFolder.empty());
+    ASSERT_TRUE(parse({"--book", "/tmp/our-book"}, options, error));
+    EXPECT_EQ(options.bookFolder, "/tmp/our-book");
+    EXPECT_FALSE(parse({"--book"}, options, error));
+    EXPECT_EQ(error, "--book needs a value");
+}
+
 TEST(DesktopOptions, RefusesWithTheReason) {
     const struct {
         std::vector<const char*> args;

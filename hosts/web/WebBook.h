@@ -1,0 +1,12 @@
+#pragma once
+// The progress book on the web: the recorder's pages go to the browser's own
+// storage through the page's BimoBook (hosts/book/page/book-store.js).
+#include <memory>
+
+#include "hosts/book/ProgressRecorder.h"
+
+namespace engine::web {
+
+std::unique_ptr<book::ProgressRecorder> makeWebBook();
+
+}  // namespace engine::web
