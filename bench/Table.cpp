@@ -55,7 +55,7 @@ std::string number(double v, int decimals = 3) {
 
 std::string targetText(const Row& row) {
     const auto bound = [](double v) {
-        return v < 0 ? std::string("-") : number(v, v == std::floor(v) ? 0 : 1);
+        return v < 0 ? std::string("-") : number(v, v == std::floor(v) ? 0 : v < 0.1 ? 2 : 1);
     };
     std::string text = row.targetOnRatio ? "ratio<=" : "<=";
     text += row.targetOnRatio ? number(row.target, 1) : bound(row.target);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BookRecorder.h"
 #include "bench/FirstVisit.h"
 #include "bench/Playthrough.h"
 #include "bench/Reference.h"
@@ -55,8 +56,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
-    // Naming sections ("playthrough", "start-up", "screens", "pixman", "web",
-    // "web-load") runs only those, for profiling one of them.
+    // Naming sections ("playthrough", "start-up", "screens", "pixman", "book",
+    // "web", "web-load") runs only those, for profiling one of them.
     constexpr std::string_view kWebFlag = "--web-frames=";
     constexpr std::string_view kFirstVisitFlag = "--first-visit=";
     std::set<std::string> chosen;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchScreens(profile, rows);
     }
     if (runs("pixman")) bench::benchReference(rows);
+    if (runs("book")) bench::benchBookRecorder(rows);
     bench::WebFrames web;
     if (!webFrames.empty() && runs("web")) {
         web = bench::readWebFrames(webFrames);

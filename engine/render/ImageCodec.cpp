@@ -208,6 +208,16 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     return true;
 }
 
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), begin, begin + size);
+}
+
+}  // namespace
+
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
     if (image.empty()) return false;
     std::vector<std::uint8_t> straight(image.pixels.size());
@@ -221,13 +231,17 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
         straight[i + 3] = static_cast<std::uint8_t>(a);
     }
     out.clear();
-    auto append = [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* begin = static_cast<const std::uint8_t*>(data);
-        bytes->insert(bytes->end(), begin, begin + size);
-    };
-    return stbi_write_png_to_func(append, &out, image.width, image.height, 4, straight.data(),
+    return stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, straight.data(),
                                   image.width * 4) != 0;
+}
+
+bool encodeGreyPng(const std::vector<std::uint8_t>& grey, int width, int height,
+                   std::vector<std::uint8_t>& out) {
+    if (width <= 0 || height <= 0 || grey.size() != static_cast<std::size_t>(width) * height) {
+        return false;
+    }
+    out.clear();
+    return stbi_write_png_to_func(appendBytes, &out, width, height, 1, grey.data(), width) != 0;
 }
 
 }  // namespace engine

@@ -19,5 +19,9 @@ namespace engine {
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);
 // Encodes a premultiplied image as a straight-alpha PNG.
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out);
+// Encodes `width` x `height` grey levels (one byte a texel, rows top first)
+// as a greyscale PNG: a quarter of the work of a colour picture.
+bool encodeGreyPng(const std::vector<std::uint8_t>& grey, int width, int height,
+                   std::vector<std::uint8_t>& out);
 
 }  // namespace engine

@@ -75,6 +75,7 @@ public:
     // Whether mainLoop draws every frame (hosts that only read frames now
     // and then may draw on demand with drawScene).
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+    bool drawsEveryFrame() const { return drawsEveryFrame_; }
     // Read only: the director keeps the frame and draws the next one over it.
     const Canvas& framebuffer() const { return framebuffer_; }
 

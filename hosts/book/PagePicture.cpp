@@ -21,25 +21,29 @@ std::string pagePicture(const engine::Image& frame, const engine::Rect& area) {
         std::min(frame.height, static_cast<int>(std::lround(frame.height - area.origin.y)));
     if (right <= left || bottom <= top) return {};
 
-    // Whole blocks of texels averaged: quick, and enough for a thumbnail.
+    // Whole blocks of texels averaged into grey: quick, and enough for a
+    // thumbnail of ink on paper.
     const int step = std::max(
         1, (std::max(right - left, bottom - top) + kPagePictureSide - 1) / kPagePictureSide);
-    engine::Image small((right - left) / step, (bottom - top) / step);
-    if (small.empty()) return {};
-    for (int y = 0; y < small.height; ++y) {
-        std::uint8_t* out = small.row(y);
-        for (int x = 0; x < small.width; ++x) {
-            unsigned sum[4] = {0, 0, 0, 0};
+    const int width = (right - left) / step;
+    const int height = (bottom - top) / step;
+    if (width <= 0 || height <= 0) return {};
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned sum = 0;
             for (int dy = 0; dy < step; ++dy) {
                 const std::uint8_t* in = frame.row(top + y * step + dy) + (left + x * step) * 4;
-                for (int dx = 0; dx < step * 4; ++dx) sum[dx % 4] += in[dx];
+                for (int dx = 0; dx < step; ++dx, in += 4) {
+                    sum += (54u * in[0] + 183u * in[1] + 19u * in[2]) >> 8;
+                }
             }
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = static_cast<std::uint8_t>(sum[c] / (step * step));
+            grey[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(sum / static_cast<unsigned>(step * step));
         }
     }
     std::vector<std::uint8_t> png;
-    if (!engine::encodePng(small, png)) return {};
+    if (!engine::encodeGreyPng(grey, width, height, png)) return {};
     return "data:image/png;base64," + engine::encodeBase64(png);
 }
 

@@ -138,6 +138,11 @@ const Image& HeadlessHost::framebuffer() {
     return director.framebuffer().image();
 }
 
+const Image& HeadlessHost::shownImage() {
+    const Director& director = Director::instance();
+    return director.drawsEveryFrame() ? director.framebuffer().image() : framebuffer();
+}
+
 bool HeadlessHost::saveFramebuffer(const std::string& path) {
     std::vector<std::uint8_t> png;
     if (!encodePng(framebuffer(), png)) {

@@ -109,6 +109,9 @@ public:
 
 private:
     void queue(TouchEvent::Phase phase, int id, Vec2 point);
+    // The frame the stage shows: the last one drawn when every frame is,
+    // else drawn now.
+    const Image& shownImage();
 
     DeviceProfile profile_;
     Size frameSize_;
@@ -116,7 +119,7 @@ private:
     std::uint64_t presented_ = 0;
     std::vector<double>* frameTimes_ = nullptr;
     hosts::FrameObserver* observer_ = nullptr;
-    hosts::FrameObserver::ShownFrame shownFrame_ = [this] { return &framebuffer(); };
+    hosts::FrameObserver::ShownFrame shownFrame_ = [this] { return &shownImage(); };
 };
 
 }  // namespace engine::headless
