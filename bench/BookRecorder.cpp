@@ -12,7 +12,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The recorder with a stopwatch round each of its calls: one sample a frame.
-class TimedBook : public engine::headless::FrameObserver {
+class TimedBook : public hosts::FrameObserver {
 public:
     explicit TimedBook(book::ProgressRecorder& book) : book_(book) {}
     void beforeFrame(const std::vector<engine::TouchEvent>& touches, double time,
