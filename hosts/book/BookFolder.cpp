@@ -114,6 +114,9 @@ bool BookFolder::open(const std::string& folder) {
         }
         pages_.push_back(text);
     }
+    // The page is there to open from the start, with what the book holds;
+    // when it cannot be written (one error line) the pages still can.
+    writePage();
     return true;
 }
 

@@ -17,8 +17,8 @@ namespace book {
 
 class BookFolder {
 public:
-    // Makes the folder if needed and reads the pages in it. False (one error
-    // line) when it cannot be made or read.
+    // Makes the folder if needed, reads the pages in it and writes book.html
+    // with them. False (one error line) when it cannot be made or read.
     bool open(const std::string& folder);
     // The page as a new file, then book.html anew. False (one error line)
     // when either cannot be written.
