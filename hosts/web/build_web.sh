@@ -4,7 +4,8 @@
 # packed in groups for the page with the fonts cut down to the game's glyphs,
 # the icons, the licence page, the service worker that lists every file for
 # offline play, and brotli and gzip copies of the files.
-# Expects the resource tree (make resources) to exist.
+# Expects the resource tree and the native generator (make resources) to
+# exist: the generator also writes the character table the game compiles.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -19,7 +20,9 @@ jobs=${JOBS:-$(nproc)}
 page=hosts/web/page
 python=/usr/bin/python3  # Debian's, which has fontTools
 
+generator=${BIMO_ASSETGEN:-$PWD/build/release/tools/assetgen/assetgen}
 [ -d "$resources" ] || { echo "web: no resource tree at $resources (make resources)" >&2; exit 1; }
+[ -x "$generator" ] || { echo "web: no generator at $generator (make resources)" >&2; exit 1; }
 # Debian's emscripten finds its JavaScript modules only here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -28,7 +31,8 @@ configure() {  # <build dir> <WebAssembly SIMD: ON or OFF>
   # Warnings stay warnings here: clang sees a few that gcc does not, and
   # the native builds are the ones that keep the code warning-free.
   emcmake cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBIMO_TESTS=OFF -DBIMO_BENCH=OFF -DBIMO_WERROR=OFF -DBIMO_WEB_SIMD="$2" >/dev/null
+    -DBIMO_TESTS=OFF -DBIMO_BENCH=OFF -DBIMO_WERROR=OFF -DBIMO_WEB_SIMD="$2" \
+    -DBIMO_ASSETGEN="$generator" >/dev/null
 }
 configure "$cmake_dir" ON
 configure "$scalar_dir" OFF

@@ -2,8 +2,8 @@
 // The 20 model characters of the tracing practice: picture, clock and the
 // checkpoints a child's strokes must pass, in writing order. The offsets are
 // design units from the screen centre, y up, and belong to the pictures of
-// "MainGame/words.plist": both are made by the resource generator
-// (`assetgen --print-character-table` prints CharacterTable.cpp).
+// "MainGame/words.plist": the build makes both with the resource generator
+// from content/tracing.json (CharacterTable.cpp lives in the build tree).
 
 struct CharacterEntry {
     const char* frameName;  // "1.png" … "20.png" in "MainGame/words.plist"

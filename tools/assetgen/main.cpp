@@ -31,11 +31,13 @@ int main(int argc, char** argv) {
             return assetgen::printCharacterTable(context);
         } else if (arg == "--print-narration-timing") {
             return assetgen::printNarrationTiming(context);
+        } else if (arg == "--character-table" && i + 1 < argc) {
+            return assetgen::writeCharacterTable(context, argv[++i]);
         } else {
-            std::fprintf(
-                stderr,
-                "usage: assetgen --out DIR [--only GENERATOR]... | --print-character-table | "
-                "--print-narration-timing\n");
+            std::fprintf(stderr,
+                         "usage: assetgen --out DIR [--only GENERATOR]... | "
+                         "--print-character-table | --character-table FILE | "
+                         "--print-narration-timing\n");
             return 2;
         }
     }

@@ -27,14 +27,11 @@ function fail(message) {
   throw new Error(message);
 }
 
-// Character 1's checkpoints, offsets from the screen centre in design units.
+// Character 1's checkpoints, offsets from the screen centre in design units:
+// the list the build makes the character table from.
 function firstCharacterCheckpoints() {
-  const table = readFileSync(join(repo, 'screens/tracing/CharacterTable.cpp'), 'utf8');
-  const start = table.indexOf('{"1.png"');
-  const end = table.indexOf('}},', start);
-  if (start < 0 || end < 0) fail('character 1 not found in CharacterTable.cpp');
-  const points = [...table.slice(start, end).matchAll(/\{(-?[\d.]+), (-?[\d.]+)\}/g)];
-  return points.map((m) => ({x: Number(m[1]), y: Number(m[2])}));
+  const list = JSON.parse(readFileSync(join(repo, 'content/tracing.json'), 'utf8'));
+  return list.characters[0].checkpoints.map(([x, y]) => ({x, y}));
 }
 
 

@@ -1,7 +1,8 @@
 #pragma once
-// The game's committed character table (screens/tracing/CharacterTable.cpp)
-// is this program's output: `assetgen --print-character-table` prints it, so
-// the table and the pictures of the atlas cannot drift apart.
+// The game's character table (CharacterTable.cpp, compiled from the build
+// tree) is this program's output, made from content/tracing.json and the
+// stroke data like the pictures of the atlas, so the two cannot drift apart.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ namespace assetgen {
 
 std::string characterTableSource(const std::vector<TracedCharacter>& characters);
 
-// Prints the source to stdout; returns the process exit code.
+// Both return the process exit code. Printing goes to stdout; writing
+// leaves an unchanged file untouched, so the game is recompiled only when
+// the table changed.
 int printCharacterTable(const Context& context);
+int writeCharacterTable(const Context& context, const std::filesystem::path& file);
 
 }  // namespace assetgen

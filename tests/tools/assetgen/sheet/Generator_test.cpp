@@ -1,5 +1,6 @@
-// The committed character table is the generator's output, and the
-// generator's pictures are the same on every run.
+// The character table the game is compiled with is the generator's output
+// for the list as it is now, and the generator's pictures are the same on
+// every run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,13 +36,14 @@ protected:
     }
 };
 
-TEST_F(Generator, CommittedCharacterTableIsTheGeneratorsOutput) {
+TEST_F(Generator, CompiledCharacterTableIsTheGeneratorsOutput) {
     const std::string printed =
         runForOutput(assetgenProgram().string() + " --print-character-table");
-    const std::string committed = readText(repositoryDir() / "screens/tracing/CharacterTable.cpp");
+    // The build writes it beside the generator, in its own tree.
+    const fs::path compiled = assetgenProgram().parent_path().parent_path().parent_path() /
+                              "screens/tracing/CharacterTable.cpp";
     ASSERT_FALSE(printed.empty());
-    EXPECT_TRUE(printed == committed)
-        << "regenerate: assetgen --print-character-table > screens/tracing/CharacterTable.cpp";
+    EXPECT_TRUE(printed == readText(compiled)) << compiled << " is older than the list";
 }
 
 TEST_F(Generator, SheetGeneratorsWriteIdenticalBytesOnEveryRun) {
