@@ -6,11 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/ContentPlace.h"
+
 namespace assetgen {
 namespace {
 
-constexpr double kMinStep = 14;    // closest neighbours, design units
-constexpr double kMaxStep = 349;   // farthest neighbours (a jump between strokes)
+// The original sheet kept neighbouring checkpoints 14 to 349 units apart
+// (the long steps are jumps between strokes). The chain needs neither
+// bound, so a character outside them is only worth a look.
+constexpr double kMinStep = 14;
+constexpr double kMaxStep = 349;
 constexpr double kBound = 230;     // every checkpoint within ±kBound of the centre
 constexpr double kJumpMargin = 2;  // extra distance when a stroke start is moved
 
@@ -39,7 +44,6 @@ double sixDecimals(double value) {
 std::vector<int> shareByLength(const std::vector<double>& lengths, int count) {
     const int strokes = static_cast<int>(lengths.size());
     const int spare = count - 2 * strokes;
-    if (spare < 0) throw std::runtime_error("too many strokes for the checkpoints");
     const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
     std::vector<int> shares(strokes, 2);
     std::vector<double> remainders(strokes);
@@ -81,20 +85,48 @@ std::vector<DataPoint> sampleMedians(const TracedCharacter& traced, int count) {
     return offsets;
 }
 
-void checkRules(const TracedCharacter& traced, int count) {
-    const std::string who = "character " + traced.content.character + ": ";
+ContentPlace placeOf(const TracedCharacter& traced, std::size_t index) {
+    return {kTracingList, "", static_cast<int>(index + 1), traced.content.character};
+}
+
+// Every stroke takes two checkpoints, its start and its end.
+void checkStrokeCount(const TracedCharacter& traced, std::size_t index, int count) {
+    const int strokes = static_cast<int>(traced.strokes.medians.size());
+    if (2 * strokes <= count) return;
+    const int most20 = checkpointCountForIndex(0) / 2, most35 = checkpointCountForIndex(19) / 2;
+    std::string advice = strokes <= most35
+                             ? "move it to one of places 14 to 20 (up to " +
+                                   std::to_string(most35) + " strokes) or choose a character "
+                             : "choose a character ";
+    advice += "of at most " + std::to_string(count / 2) + " strokes for this place";
+    contentError(placeOf(traced, index),
+                 traced.content.character + " has " + std::to_string(strokes) +
+                     " strokes, but this place has " + std::to_string(count) +
+                     " checkpoints, two for each stroke (places 1 to 13 take up to " +
+                     std::to_string(most20) + " strokes); " + advice);
+}
+
+void checkRules(const TracedCharacter& traced, std::size_t index, int count) {
+    const ContentPlace where = placeOf(traced, index);
     if (static_cast<int>(traced.offsets.size()) != count)
-        throw std::runtime_error(who + "has " + std::to_string(traced.offsets.size()) +
-                                 " checkpoints, needs " + std::to_string(count));
+        contentError(where, "has " + std::to_string(traced.offsets.size()) +
+                                " checkpoints, needs " + std::to_string(count));
     for (std::size_t k = 0; k < traced.offsets.size(); ++k) {
         const DataPoint p = traced.offsets[k];
         if (std::abs(p.x) > kBound || std::abs(p.y) > kBound)
-            throw std::runtime_error(who + "checkpoint " + std::to_string(k) + " out of bounds");
+            contentError(where, "checkpoint " + std::to_string(k) + " lies beyond " +
+                                    std::to_string(static_cast<int>(kBound)) +
+                                    " units of the centre, off the writing mat; choose a "
+                                    "more compact character");
         if (k == 0) continue;
         const double step = distance(p, traced.offsets[k - 1]);
         if (step < kMinStep || step > kMaxStep)
-            throw std::runtime_error(who + "checkpoints " + std::to_string(k - 1) + " and " +
-                                     std::to_string(k) + " are " + std::to_string(step) + " apart");
+            contentWarning(where, "checkpoints " + std::to_string(k - 1) + " and " +
+                                      std::to_string(k) + " are " +
+                                      std::to_string(static_cast<int>(std::lround(step))) +
+                                      " units apart, outside the original sheet's 14 to 349 "
+                                      "(the game still judges it; check-content shows whether "
+                                      "a child passes)");
     }
 }
 
@@ -106,7 +138,7 @@ std::vector<TracedCharacter> traceCharacters(const Context& context,
     for (std::size_t index = 0; index < content.characters.size(); ++index) {
         TracedCharacter traced;
         traced.content = content.characters[index];
-        traced.strokes = loadStrokeData(context, traced.content.character);
+        traced.strokes = loadListedStrokes(context, placeOf(traced, index));
         traced.scale = content.scale;
         if (traced.content.placement) {
             traced.shiftX = traced.content.placement->x;
@@ -117,12 +149,13 @@ std::vector<TracedCharacter> traceCharacters(const Context& context,
             traced.shiftY = -content.scale * box.centreY();
         }
         const int count = checkpointCountForIndex(static_cast<int>(index));
+        if (traced.content.fixedCheckpoints.empty()) checkStrokeCount(traced, index, count);
         const auto offsets = traced.content.fixedCheckpoints.empty()
                                  ? sampleMedians(traced, count)
                                  : traced.content.fixedCheckpoints;
         for (const auto& p : offsets)
             traced.offsets.push_back({sixDecimals(p.x), sixDecimals(p.y)});
-        checkRules(traced, count);
+        checkRules(traced, index, count);
         all.push_back(std::move(traced));
     }
     return all;

@@ -27,8 +27,10 @@ struct TracedCharacter {
     }
 };
 
-// Loads the content and stroke data and places the checkpoints; throws when a
-// character breaks a checkpoint rule (count, bounds, spacing).
+// Loads the content and stroke data and places the checkpoints; throws,
+// naming the place and the character, when a character cannot have its
+// place's checkpoints (too many strokes, no stroke data, off the mat), and
+// warns when its spacing is unlike the original sheet's.
 std::vector<TracedCharacter> traceCharacters(const Context& context, const TracingContent& content);
 
 }  // namespace assetgen

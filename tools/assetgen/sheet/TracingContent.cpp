@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/ContentPlace.h"
 #include "common/JsonFile.h"
 
 namespace assetgen {
@@ -33,8 +34,23 @@ TracingContent loadTracingContent(const Context& context) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }
+    const ContentPlace list{kTracingList};
     if (content.characters.size() != 20)
-        throw std::runtime_error(file.string() + ": the sheet needs exactly 20 characters");
+        contentError(list, "the list has " + std::to_string(content.characters.size()) +
+                               " characters; the sheet takes exactly 20");
+    // The game fixes character 1: its checkpoints and placement belong to
+    // 之 as the sheet has always shown it.
+    const TracingCharacter& first = content.characters.front();
+    if (first.character != "之" || first.fixedCheckpoints.size() != 20 || !first.placement)
+        contentError({kTracingList, "", 1, first.character},
+                     "place 1 must stay 之 with its checkpoints and placement, which the game "
+                     "fixes; change places 2 to 20 instead");
+    for (std::size_t i = 1; i < content.characters.size(); ++i)
+        if (!content.characters[i].fixedCheckpoints.empty() || content.characters[i].placement)
+            contentError(
+                {kTracingList, "", static_cast<int>(i + 1), content.characters[i].character},
+                "only place 1 has authored checkpoints or placement; remove "
+                "\"checkpoints\" and \"placement\" here, the generator places them");
     return content;
 }
 

@@ -33,7 +33,10 @@ struct TracingContent {
     std::vector<Reminder> reminders;
 };
 
-// Throws std::runtime_error naming content/tracing.json on any fault.
+inline constexpr const char* kTracingList = "content/tracing.json";
+
+// Throws std::runtime_error naming content/tracing.json, the place and the
+// character on any fault.
 TracingContent loadTracingContent(const Context& context);
 
 }  // namespace assetgen

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Atlas.h"
+#include "common/ContentPlace.h"
 #include "common/Palette.h"
 #include "common/StrokeStarts.h"
 #include "sheet/TracedCharacters.h"
@@ -70,7 +71,7 @@ constexpr double kModelAlpha = 0.4;
 constexpr double kMarkAlpha = 0.8;
 
 // The model at full strength, with its checkpoints checked on the ink.
-Picture drawInk(const TracedCharacter& traced, int frameSize) {
+Picture drawInk(const TracedCharacter& traced, int place, int frameSize) {
     Picture picture(frameSize, frameSize);
     // Dark ink, so that the atlas itself stays readable when looked at.
     setSource(picture.cr(), palette::ink);
@@ -82,14 +83,14 @@ Picture drawInk(const TracedCharacter& traced, int frameSize) {
     for (std::size_t k = 0; k < traced.offsets.size(); ++k) {
         const DataPoint p = traced.offsets[k];
         if (!inkNear(picture, frameSize / 2.0 + p.x, frameSize / 2.0 - p.y))
-            throw std::runtime_error("character " + traced.content.character + ": checkpoint " +
-                                     std::to_string(k) + " is not on the ink");
+            contentError({kTracingList, "", place, traced.content.character},
+                         "checkpoint " + std::to_string(k) + " is not on the ink of its picture");
     }
     return picture;
 }
 
-Picture drawCharacter(const TracedCharacter& traced, int frameSize) {
-    const Picture ink = drawInk(traced, frameSize);
+Picture drawCharacter(const TracedCharacter& traced, int place, int frameSize) {
+    const Picture ink = drawInk(traced, place, frameSize);
     Picture picture(frameSize, frameSize);
     cairo_set_source_surface(picture.cr(), ink.surface(), 0, 0);
     cairo_paint_with_alpha(picture.cr(), kModelAlpha);
@@ -107,7 +108,8 @@ void generateSheet(const Context& context) {
     std::vector<AtlasFrame> frames;
     for (std::size_t i = 0; i < characters.size(); ++i)
         frames.push_back(
-            {std::to_string(i + 1) + ".png", drawCharacter(characters[i], content.frameSize)});
+            {std::to_string(i + 1) + ".png",
+             drawCharacter(characters[i], static_cast<int>(i + 1), content.frameSize)});
     writeAtlas(frames, context.out / "MainGame/words.plist", "words.png");
 }
 

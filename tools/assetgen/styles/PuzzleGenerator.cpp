@@ -10,7 +10,10 @@
 #include <stdexcept>
 
 #include "Generator.h"
+#include "common/ContentPlace.h"
 #include "common/Palette.h"
+#include "screens/menu/StyleTable.h"
+#include "screens/puzzle/PuzzleTables.h"
 #include "styles/InkGrain.h"
 #include "styles/ParallelStyles.h"
 #include "styles/PuzzleButtons.h"
@@ -42,16 +45,53 @@ void drawPiece(const StyledGlyph& glyph, const BrushStyle& brush, int first, int
     picture.saveInOneColour(file, ink);
 }
 
-void writeCharacter(const Context& context, const std::filesystem::path& folder,
-                    const BrushStyle& brush, const PuzzleCharacter& entry, std::size_t number) {
-    const StrokeData data = loadStrokeData(context, entry.character);
-    const StyledGlyph glyph(data, brush, kPieceSide, kPieceSide, kGlyphFill);
-    const int strokes = glyph.strokeCount();
+int puzzleIndexOf(const std::string& stem) {
+    for (const StyleIdentity& style : kStyleTable)
+        if (style.stem == stem) return style.puzzleIndex;
+    contentError({kPuzzleList, stem},
+                 "no such style; the styles are yan, liu, ou, zhao, chu "
+                 "and huai");
+}
+
+std::string listed(const std::vector<int>& runs) {
+    std::string text;
+    for (int run : runs) text += (text.empty() ? "" : ", ") + std::to_string(run);
+    return "[" + text + "]";
+}
+
+// The puzzle's piece counts are the game's, fixed per style and place: a
+// character fits a place when it has that place's number of strokes and is
+// split into that many parts, whose stroke counts add up to its strokes.
+void checkCounts(const ContentPlace& where, const PuzzleCharacter& entry, int strokes,
+                 int styleIndex, std::size_t k) {
+    const int needStrokes = strokeCounts[styleIndex][k];
+    const int needParts = componentCounts[styleIndex][k];
     int parts = 0;
     for (int run : entry.components) parts += run;
-    if (parts != strokes)
-        throw std::runtime_error(entry.character + ": its parts hold " + std::to_string(parts) +
-                                 " strokes, the character has " + std::to_string(strokes));
+    const int partCount = static_cast<int>(entry.components.size());
+    if (strokes == needStrokes && partCount == needParts && parts == strokes) return;
+    std::string what = entry.character + " has " + std::to_string(strokes) +
+                       " strokes, and \"components\" " + listed(entry.components) + " makes " +
+                       std::to_string(partCount) + " parts of " + std::to_string(parts) +
+                       " strokes; this place needs " + std::to_string(needStrokes) +
+                       " strokes in " + std::to_string(needParts) + " parts";
+    what += strokes == needStrokes
+                ? ": list " + std::to_string(needParts) + " part sizes adding up to " +
+                      std::to_string(strokes)
+                : ": choose a character of " + std::to_string(needStrokes) +
+                      " strokes that splits into " + std::to_string(needParts) + " parts";
+    contentError(where, what);
+}
+
+void writeCharacter(const Context& context, const std::filesystem::path& folder,
+                    const BrushStyle& brush, const PuzzleCharacter& entry, const std::string& stem,
+                    std::size_t k) {
+    const ContentPlace where{kPuzzleList, stem, static_cast<int>(k + 1), entry.character};
+    const StrokeData data = loadListedStrokes(context, where);
+    const StyledGlyph glyph(data, brush, kPieceSide, kPieceSide, kGlyphFill);
+    const int strokes = glyph.strokeCount();
+    checkCounts(where, entry, strokes, puzzleIndexOf(stem), k);
+    const std::size_t number = k + 1;
 
     drawPiece(glyph, brush, 0, strokes, palette::white,
               folder / ("bi" + std::to_string(number) + "_W.png"));
@@ -69,7 +109,9 @@ void writeCharacter(const Context& context, const std::filesystem::path& folder,
 const BrushStyle& brushOf(const std::vector<CalligraphyStyle>& styles, const std::string& stem) {
     for (const auto& style : styles)
         if (style.stem == stem) return style.brush;
-    throw std::runtime_error("puzzle style " + stem + " has no brush in styles.json");
+    contentError({kPuzzleList, stem},
+                 "this style has no brush in content/styles.json; use "
+                 "the stems listed there");
 }
 
 void generatePuzzle(const Context& context) {
@@ -78,11 +120,13 @@ void generatePuzzle(const Context& context) {
     forEachInParallel(styles.size(), [&](std::size_t i) {
         const auto& style = styles[i];
         if (style.characters.size() != kCharactersPerStyle)
-            throw std::runtime_error(style.stem + ": the puzzle needs 20 characters");
+            contentError({kPuzzleList, style.stem}, "the style lists " +
+                                                        std::to_string(style.characters.size()) +
+                                                        " characters; the puzzle takes exactly 20");
         const auto folder = context.out / "PinziGame" / (style.stem + "Png");
         const BrushStyle& brush = brushOf(brushes, style.stem);
         for (std::size_t k = 0; k < style.characters.size(); ++k)
-            writeCharacter(context, folder, brush, style.characters[k], k + 1);
+            writeCharacter(context, folder, brush, style.characters[k], style.stem, k);
     });
     pressedPieceButton(kPieceSide).save(context.out / "PinziGame" / "btnRed.png");
     pieceButtonBacking(kBackingSide).save(context.out / "PinziGame" / "btnWhite.png");

@@ -39,6 +39,9 @@ struct PuzzleStyle {
     std::vector<PuzzleCharacter> characters;
 };
 
+inline constexpr const char* kStylesList = "content/styles.json";
+inline constexpr const char* kPuzzleList = "content/puzzle.json";
+
 // Both throw std::runtime_error naming the file and the fault.
 std::vector<CalligraphyStyle> loadCalligraphyStyles(const Context& context);
 std::vector<PuzzleStyle> loadPuzzleStyles(const Context& context);

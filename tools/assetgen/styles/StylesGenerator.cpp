@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Generator.h"
+#include "common/ContentPlace.h"
 #include "common/Palette.h"
 #include "styles/InkGrain.h"
 #include "styles/ParallelStyles.h"
@@ -42,11 +43,16 @@ MapPage drawPage(const StrokeData& data, const BrushStyle& brush, const MapLayou
 
 void writeStyleMap(const Context& context, const CalligraphyStyle& style) {
     if (style.characters.size() != kCharactersPerMap)
-        throw std::runtime_error(style.stem + ": a map holds exactly 20 characters");
+        contentError({kStylesList, style.stem},
+                     "\"characters\" holds " + std::to_string(style.characters.size()) +
+                         " characters; a style's practice takes exactly 20");
     const MapLayout layout = layoutFor(style.stem);
     std::vector<MapPage> pages;
-    for (const auto& character : style.characters)
-        pages.push_back(drawPage(loadStrokeData(context, character), style.brush, layout));
+    for (std::size_t i = 0; i < style.characters.size(); ++i)
+        pages.push_back(drawPage(
+            loadListedStrokes(
+                context, {kStylesList, style.stem, static_cast<int>(i + 1), style.characters[i]}),
+            style.brush, layout));
     writeTileMap(context.out / "maobiWord", style.stem + "20", layout.grid, pages,
                  palette::vermilion);
 }
