@@ -46,17 +46,23 @@ std::string at(engine::Vec2 design) {
            std::to_string(std::lround(kHeight - design.y));
 }
 
-// Where the buttons of the way to the tracing sheet are, as the headless
-// host shows the same profile.
+// Where the buttons of the way to the tracing sheet are, and what each step
+// shows, as the headless host shows the same profile.
 struct Buttons {
     engine::Vec2 write, tracing, start, finish;
+    engine::Image mainMenu, chapterMenu, sheet, writing;
 };
+
+// Mean difference per channel below which the window shows a frame (the
+// koi and the clock move on their own).
+constexpr double kSameScreen = 12;
 
 Buttons findButtons() {
     engine::headless::HeadlessHost host(engine::DeviceProfile::iPhone, {kWidth, kHeight});
     Buttons buttons;
     if (!engine::headless::launchGame(host, BIMO_RESOURCE_DIR)) return buttons;
     host.step(5);
+    buttons.mainMenu = host.framebuffer();
     const auto centre = [&](const char* picture) {
         const engine::Node* node = host.findByPicture(picture);
         return node ? hosts::screenCentre(node) : engine::Vec2{};
@@ -64,11 +70,16 @@ Buttons findButtons() {
     buttons.write = centre("comFiles/xieziUp.png");
     host.tap(buttons.write);
     host.step(30);
+    buttons.chapterMenu = host.framebuffer();
     buttons.tracing = centre("comFiles/xsUp.png");
     host.tap(buttons.tracing);
     host.step(30);
+    buttons.sheet = host.framebuffer();
     buttons.start = centre("MainGame/start_up.png");
     buttons.finish = centre("MainGame/finish_btn_1.png");
+    host.tap(buttons.start);
+    host.step(30);
+    buttons.writing = host.framebuffer();
     return buttons;
 }
 
@@ -115,14 +126,32 @@ TEST(DesktopBook, KeepsTheBookInItsFolderAndAddsATracedCharacter) {
     const auto mouse = [&](const std::string& what) {
         return desktoptest::runOn(display.name(), "xdotool " + what).has_value();
     };
-    const auto click = [&](engine::Vec2 design, double settle) {
+    const std::string shot = (out / "shot.png").string();
+    // Each click once the window shows what it is meant for: a loaded
+    // machine may take its time.
+    const auto clickOn = [&](const engine::Image& shown, engine::Vec2 design) {
+        ASSERT_TRUE(waitFor(60,
+                            [&] {
+                                return desktoptest::framedDifference(
+                                           desktoptest::screenshot(display.name(), id, shot),
+                                           shown) < kSameScreen;
+                            }))
+            << "the window does not show what the headless game does\n"
+            << read(log);
         ASSERT_TRUE(mouse("mousemove --window " + id + " " + at(design) + " click 1"));
-        std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     };
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    click(buttons.write, 1.0);
-    click(buttons.tracing, 1.5);
-    click(buttons.start, 1.5);
+    clickOn(buttons.mainMenu, buttons.write);
+    clickOn(buttons.chapterMenu, buttons.tracing);
+    clickOn(buttons.sheet, buttons.start);
+    ASSERT_TRUE(waitFor(60,
+                        [&] {
+                            return desktoptest::framedDifference(
+                                       desktoptest::screenshot(display.name(), id, shot),
+                                       buttons.writing) < kSameScreen;
+                        }))
+        << "the sheet did not start\n"
+        << read(log);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const engine::Vec2 from{kWidth / 2.0f - 100, kHeight / 2.0f + 50};
     ASSERT_TRUE(mouse("mousemove --window " + id + " " + at(from) + " mousedown 1"));
     for (int k = 1; k <= 20; ++k) {
@@ -131,7 +160,7 @@ TEST(DesktopBook, KeepsTheBookInItsFolderAndAddsATracedCharacter) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     ASSERT_TRUE(mouse("mouseup 1"));
-    click(buttons.finish, 0.5);
+    ASSERT_TRUE(mouse("mousemove --window " + id + " " + at(buttons.finish) + " click 1"));
 
     fs::path kept;
     EXPECT_TRUE(waitFor(30,
