@@ -45,6 +45,7 @@ serve: web
 web-test: web
 	node tests/hosts/web/web_test.mjs build/web
 	node tests/hosts/web/book_test.mjs build/web
+	node tests/hosts/web/viewport_test.mjs build/web
 
 # Each loader's fuzz target for FUZZ_SECONDS (5 minutes; clang's libFuzzer,
 # build/fuzz), all at once; what it found that reaches new code joins the

@@ -30,9 +30,10 @@ void WebInput::cancelAll() {
 }
 
 void WebInput::send(Phase phase, int id, double cssX, double cssY) {
-    const double ratio = platform_.pixelRatio();
-    const Vec2 point = Director::instance().convertToDesign(
-        {static_cast<float>(cssX * ratio), static_cast<float>(cssY * ratio)});
+    // The callbacks sit on the canvas, so the backdrop beside it sends no
+    // touch; a touch that began on the game is followed anywhere.
+    if (phase == Phase::Began && !platform_.onCanvas(cssX, cssY)) return;
+    const Vec2 point = platform_.toDesign(cssX, cssY);
     switch (phase) {
         case Phase::Began:
             tracker_.began(id, point, pending_);
@@ -51,7 +52,8 @@ void WebInput::send(Phase phase, int id, double cssX, double cssY) {
 
 void WebInput::setWaitingButtons(std::vector<std::string> pictures) {
     waiting_ = std::move(pictures);
-    if (!hold_.holding() || !waitingButtonAt(hosts::stageRoot(), waiting_, hold_.heldAt()).empty()) {
+    if (!hold_.holding() ||
+        !waitingButtonAt(hosts::stageRoot(), waiting_, hold_.heldAt()).empty()) {
         return;
     }
     queue(hold_.release());

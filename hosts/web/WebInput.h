@@ -36,7 +36,7 @@ public:
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
-    // A CSS pixel of the viewport (the canvas fills it from the top left).
+    // A CSS pixel of the viewport.
     void send(Phase phase, int id, double cssX, double cssY);
     void flush();
 

@@ -1,9 +1,11 @@
 #pragma once
-// The engine's platform on a web page: the canvas "#canvas" that fills the
-// viewport, sized in device pixels, and the page's clock.
+// The engine's platform on a web page: the canvas "#canvas", placed over
+// the part of the viewport's safe area that has about the design's shape
+// (hosts/shared/Framing.h) and sized in device pixels, and the page's clock.
 #include <cstdint>
 
 #include "engine/platform/Platform.h"
+#include "hosts/shared/Framing.h"
 
 namespace engine::web {
 
@@ -19,16 +21,38 @@ public:
     // keeps the last frame, so only what changed since is copied to it.
     void present(const Canvas& frame) override;
 
-    // Sets the canvas's backing store to its CSS size times the device
-    // pixel ratio, so the picture is sharp on dense screens. True when the
-    // size changed.
+    // Measures the viewport and its safe area, and places the canvas and
+    // the backdrop for the director's design size: the canvas's backing
+    // store is its CSS size times the device pixel ratio, so the picture is
+    // sharp on dense screens. True when the surface's size changed.
     bool fitCanvasToPage();
     // Device pixels per CSS pixel, as last fitted.
     double pixelRatio() const { return pixelRatio_; }
+    // The viewport in CSS pixels, as last measured.
+    Size viewport() const { return viewport_; }
+    // The canvas in device pixels of the viewport.
+    const hosts::PixelRect& surface() const { return framing_.surface; }
+
+    // A point of the viewport in CSS pixels (as touch events give them) in
+    // design units, and whether it lies on the canvas.
+    Vec2 toDesign(double cssX, double cssY) const;
+    bool onCanvas(double cssX, double cssY) const;
+    // Where design units land in CSS pixels of the viewport: a design point
+    // (x, y) is at (left + x * scale, top + (H - y) * scale) for the design
+    // height H.
+    struct Transform {
+        double scale = 1;
+        double left = 0;
+        double top = 0;
+    };
+    Transform designToCss() const;
 
 private:
     DeviceProfile profile_;
     Size frameSize_;
+    hosts::Framing framing_;
+    bool placed_ = false;
+    Size viewport_;
     double pixelRatio_ = 1;
     // The content id of the frame the page holds (0: none yet).
     std::uint64_t shown_ = 0;

@@ -21,7 +21,6 @@
 #include "hosts/shared/SceneQuery.h"
 #include "hosts/web/FrameSamples.h"
 #include "hosts/web/ProfileChoice.h"
-#include "hosts/web/WaitingButtons.h"
 #include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebBook.h"
 #include "hosts/web/WebInput.h"
@@ -165,6 +164,40 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* bimoWebDump() {
     gHost->reply = hosts::dumpJson(hosts::stageRoot());
+    return gHost->reply.c_str();
+}
+
+// The stage as the headless CLI's dump gives it (hosts/shared/SceneQuery.h),
+// with where it lands on the page: {"scene": ..., "transform": {"scale",
+// "left", "top"} (a design point (x, y) is at CSS pixel (left + x * scale,
+// top + (H - y) * scale)), "design": [W, H], "canvas": [left, top, width,
+// height] and "viewport": [width, height] in CSS pixels}.
+EMSCRIPTEN_KEEPALIVE const char* bimoWebScene() {
+    const engine::web::WebPlatform& platform = gHost->platform;
+    const engine::web::WebPlatform::Transform to = platform.designToCss();
+    const engine::Size design = engine::Director::instance().getDesignResolutionSize();
+    const hosts::PixelRect& canvas = platform.surface();
+    const double ratio = platform.pixelRatio();
+    const auto css = [&](int pixels) { return std::to_string(pixels / ratio); };
+    const engine::Size viewport = platform.viewport();
+    gHost->reply = "{\"scene\": " + hosts::dumpJson(hosts::stageRoot()) +
+                   ", \"transform\": {\"scale\": " + std::to_string(to.scale) +
+                   ", \"left\": " + std::to_string(to.left) +
+                   ", \"top\": " + std::to_string(to.top) + "}, \"design\": [" +
+                   std::to_string(design.width) + ", " + std::to_string(design.height) +
+                   "], \"canvas\": [" + css(canvas.x) + ", " + css(canvas.y) + ", " +
+                   css(canvas.width) + ", " + css(canvas.height) + "], \"viewport\": [" +
+                   std::to_string(viewport.width) + ", " + std::to_string(viewport.height) + "]}";
+    return gHost->reply.c_str();
+}
+
+// Where a touch at CSS pixel (x, y) of the viewport would land, as the
+// page's input maps it: {"x":..,"y":..} in design units, or null beside the
+// canvas, where touches reach nothing.
+EMSCRIPTEN_KEEPALIVE const char* bimoWebToDesign(double x, double y) {
+    if (!gHost->platform.onCanvas(x, y)) return "null";
+    const engine::Vec2 at = gHost->platform.toDesign(x, y);
+    gHost->reply = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + "}";
     return gHost->reply.c_str();
 }
 

@@ -5,13 +5,30 @@ var BimoWebLibrary = {
   // Frames: the design-size picture goes into an offscreen canvas, which is
   // drawn onto the visible one with the cover fit (scaled by the larger
   // ratio, centred, overflow cut off). The offscreen canvas keeps the last
-  // frame, so only the boxes that changed since are put into it.
+  // frame, so only the boxes that changed since are put into it. The visible
+  // canvas covers the surface the module chose (bimo_web_place); where the
+  // page has bars beside it, the backdrop canvas shows the frame shrunk to
+  // one pixel per 16 CSS pixels, which the page blurs and dims, taken again
+  // at most every tenth frame.
   $BimoScreen: {
     offscreen: null,
     context: null,
     picture: null,
     pixels: 0,
     screen: null,
+    bars: false,
+    backdrop: null,  // {x, y, width, height} in the backdrop canvas's pixels
+    backdropContext: null,
+    framesSinceBackdrop: 0,
+
+    showBackdrop: function() {
+      var s = BimoScreen;
+      s.framesSinceBackdrop = 0;
+      var b = s.backdrop;
+      s.backdropContext.imageSmoothingEnabled = true;
+      s.backdropContext.imageSmoothingQuality = 'high';
+      s.backdropContext.drawImage(s.offscreen, b.x, b.y, b.width, b.height);
+    },
 
     // For the browser test: the first pixel where the picture kept here
     // differs from the engine's last frame, or -1.
@@ -66,11 +83,49 @@ var BimoWebLibrary = {
     s.screen.imageSmoothingEnabled = true;
     s.screen.drawImage(s.offscreen, (canvas.width - drawnWidth) / 2,
                        (canvas.height - drawnHeight) / 2, drawnWidth, drawnHeight);
+    if (s.bars && (whole || (count > 0 && ++s.framesSinceBackdrop >= 10))) s.showBackdrop();
     if (Module['onFirstFrame']) {
       var first = Module['onFirstFrame'];
       Module['onFirstFrame'] = null;
       first();
     }
+  },
+
+  // The page's viewport, its safe area (inside a notch or rounded corners,
+  // as the #safe element's insets say) in CSS pixels, and the device pixel
+  // ratio: seven doubles from `out` on.
+  bimo_web_measure: function(out) {
+    var safe = document.getElementById('safe').getBoundingClientRect();
+    var values = [window.innerWidth, window.innerHeight, safe.left, safe.top, safe.width,
+                  safe.height, window.devicePixelRatio || 1];
+    for (var i = 0; i < values.length; ++i) HEAPF64[(out >> 3) + i] = values[i];
+  },
+
+  // Puts the game's canvas over `surface` and the frame's blurred copy over
+  // `backdrop` (device pixels of the viewport; `bars`: whether the surface
+  // leaves any of the viewport to the backdrop).
+  bimo_web_place__deps: ['$BimoScreen'],
+  bimo_web_place: function(x, y, width, height, bx, by, bwidth, bheight, ratio, bars) {
+    var s = BimoScreen;
+    var canvas = Module['canvas'];
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.left = x / ratio + 'px';
+    canvas.style.top = y / ratio + 'px';
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    var backdrop = document.getElementById('backdrop');
+    s.bars = !!bars;
+    backdrop.style.display = s.bars ? 'block' : 'none';
+    if (!s.bars) return;
+    // The backdrop element reaches 32 CSS pixels past each edge.
+    var margin = 32, perPixel = 16;
+    backdrop.width = Math.ceil((window.innerWidth + 2 * margin) / perPixel);
+    backdrop.height = Math.ceil((window.innerHeight + 2 * margin) / perPixel);
+    s.backdropContext = backdrop.getContext('2d', {alpha: false});
+    s.backdrop = {x: (bx / ratio + margin) / perPixel, y: (by / ratio + margin) / perPixel,
+                  width: bwidth / ratio / perPixel, height: bheight / ratio / perPixel};
+    if (s.offscreen) s.showBackdrop();
   },
 
   // Sound. Decoded buffers are kept by path. A voice is one playing buffer

@@ -67,6 +67,16 @@
     firstFrameAt: null,  // since the navigation started
     ready: function() { return window.bimoDebug.firstFrameMilliseconds !== null; },
     dump: function() { return JSON.parse(call('bimoWebDump', 'string')); },
+    // The dump with where it lands: {scene, transform: {scale, left, top},
+    // design: [W, H], canvas: [left, top, width, height], viewport: [w, h]},
+    // CSS pixels; a design point (x, y) is at (left + x * scale,
+    // top + (H - y) * scale).
+    scene: function() { return JSON.parse(call('bimoWebScene', 'string')); },
+    // Where a touch at CSS pixel (x, y) lands in design units, or null
+    // beside the game's canvas.
+    toDesign: function(x, y) {
+      return JSON.parse(call('bimoWebToDesign', 'string', ['number', 'number'], [x, y]));
+    },
     find: function(picture) {
       return JSON.parse(call('bimoWebFind', 'string', ['string'], [picture]));
     },

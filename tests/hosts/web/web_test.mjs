@@ -15,6 +15,7 @@ import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 
+import {Finger} from './finger.mjs';
 import {sleep, until} from './polling.mjs';
 import {serve} from './serve.mjs';
 
@@ -35,58 +36,6 @@ function firstCharacterCheckpoints() {
 }
 
 
-
-class Finger {
-  constructor(page, cdp) {
-    this.page = page;
-    this.cdp = cdp;
-  }
-
-  // Design units (origin bottom left) to page CSS pixels, through the cover
-  // fit the page draws with.
-  async toPage(point) {
-    const design = await this.page.evaluate(() => window.bimoDebug.designSize());
-    const {width, height} = this.page.viewportSize();
-    const scale = Math.max(width / design.width, height / design.height);
-    const overflowX = (design.width * scale - width) / 2;
-    const overflowY = (design.height * scale - height) / 2;
-    return {x: point.x * scale - overflowX, y: height + overflowY - point.y * scale};
-  }
-
-  async send(type, point) {
-    const touchPoints = point ? [{...(await this.toPage(point)), id: 1}] : [];
-    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
-  }
-
-  async tap(picture) {
-    const centre = await until(picture, () =>
-      this.page.evaluate((p) => window.bimoDebug.find(p), picture));
-    await this.send('touchStart', centre);
-    await sleep(60);
-    await this.send('touchEnd', null);
-    await sleep(60);
-  }
-
-  // One continuous stroke through `points` at about 1200 design units a
-  // second, one move an animation frame.
-  async drag(points) {
-    await this.send('touchStart', points[0]);
-    await sleep(20);
-    await this.send('touchMove', {x: points[0].x + 1, y: points[0].y});
-    for (let i = 1; i < points.length; ++i) {
-      const from = points[i - 1];
-      const to = points[i];
-      const steps = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / 20));
-      for (let k = 1; k <= steps; ++k) {
-        await sleep(16);
-        await this.send('touchMove', {x: from.x + (to.x - from.x) * k / steps,
-                                      y: from.y + (to.y - from.y) * k / steps});
-      }
-    }
-    await sleep(20);
-    await this.send('touchEnd', null);
-  }
-}
 
 // The page hidden or shown again, as a switch to another app does.
 async function background(page, hidden) {
