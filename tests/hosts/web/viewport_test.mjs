@@ -2,8 +2,9 @@
 // (main menu, chapter menu, tracing with its pause overlay and help page,
 // calligraphy, a lesson, the puzzle at both levels, the score screen), at
 // each of the viewport sizes below, every node that takes a touch lies
-// whole inside the visible viewport and on the game's canvas, and a touch
-// at its centre lands there; at the walk's own size a press at the centre
+// whole inside the visible viewport and on the game's canvas (a puzzle
+// piece, which takes touches only where painted, with its centre on it),
+// and a touch at its centre lands there; at the walk's own size a press at the centre
 // of each of the screen's buttons presses it. A phone started upright and
 // turned, a notch, and a tap on the backdrop beside the game are tried too.
 // The geometry comes from the page's hook (bimoDebug.scene(), toDesign()).
@@ -12,8 +13,8 @@
 import {mkdirSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 
+import {launchChromium} from './chromium.mjs';
 import {Finger} from './finger.mjs';
 import {sleep, until} from './polling.mjs';
 import {serve} from './serve.mjs';
@@ -99,19 +100,29 @@ class Screen {
                    top: top + (state.design[1] - y - h) * scale,
                    bottom: top + (state.design[1] - y) * scale};
       const name = `${where}: ${node.class} ${node.picture || node.children[0]?.picture || ''}`;
-      if (box.left < -slack || box.top < -slack || box.right > width + slack ||
-          box.bottom > height + slack) {
-        fail(`${name} at ${JSON.stringify(box)} is not whole inside ${width} x ${height}`);
-      }
-      // The puzzle's next button reaches a unit past the design's top edge
-      // (its picture's margin), which the canvas cannot show.
-      const edge = Math.max(slack, 1.5 * scale);
-      if (box.left < canvasLeft - edge || box.top < canvasTop - edge ||
-          box.right > canvasLeft + canvasWidth + edge ||
-          box.bottom > canvasTop + canvasHeight + edge) {
-        fail(`${name} at ${JSON.stringify(box)} is cut off the canvas ${state.canvas}`);
-      }
       const centre = {x: (box.left + box.right) / 2, y: (box.top + box.bottom) / 2};
+      // A puzzle piece takes a touch only where it is painted; its square
+      // picture's clear margin reaches past the design's left edge on the
+      // iPad. Its centre must be on the canvas.
+      if (node.class === 'SpriteTouch') {
+        if (centre.x < canvasLeft || centre.x > canvasLeft + canvasWidth ||
+            centre.y < canvasTop || centre.y > canvasTop + canvasHeight) {
+          fail(`${name}: its centre ${JSON.stringify(centre)} is off the canvas ${state.canvas}`);
+        }
+      } else {
+        // The puzzle's next button reaches 0.6 units past the design's top
+        // edge (its picture's clear margin), which no framing can show.
+        const edge = Math.max(slack, 1 * scale);
+        if (box.left < -edge || box.top < -edge || box.right > width + edge ||
+            box.bottom > height + edge) {
+          fail(`${name} at ${JSON.stringify(box)} is not whole inside ${width} x ${height}`);
+        }
+        if (box.left < canvasLeft - edge || box.top < canvasTop - edge ||
+            box.right > canvasLeft + canvasWidth + edge ||
+            box.bottom > canvasTop + canvasHeight + edge) {
+          fail(`${name} at ${JSON.stringify(box)} is cut off the canvas ${state.canvas}`);
+        }
+      }
       const landing = await this.page.evaluate(({x, y}) => {
         const hit = document.elementFromPoint(x, y);
         return {element: hit && hit.id, design: window.bimoDebug.toDesign(x, y)};
@@ -132,8 +143,8 @@ class Screen {
     }
   }
 
-  // A finger put down on the button showing `picture` presses it; lifted
-  // off by a cancel, nothing happens.
+  // A finger put down on the button showing `picture` presses it; slid off
+  // the game and lifted, nothing happens.
   async pressed(picture, where) {
     const {found} = await this.controls();
     const item = found.find((node) => showing(node, picture));
@@ -145,7 +156,10 @@ class Screen {
       const same = after.found.find((node) => showing(node, picture));
       return same && same.selected;
     }, 2).catch(() => false);
-    await this.cdp.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+    // Slid off the game before lifting, where no button is.
+    await this.finger.send('touchMove', {x: -200, y: -200});
+    await sleep(50);
+    await this.finger.send('touchEnd', null);
     await sleep(50);
     if (!reached) fail(`${where}: a press at the centre of ${picture} does not reach it`);
   }
@@ -370,12 +384,7 @@ async function notchAndBackdrop(browser, url, errors) {
 async function main() {
   if (shots) mkdirSync(shots, {recursive: true});
   const {server, url} = await serve(site);
-  const browser = await chromium.launch({
-    executablePath: process.env.BIMO_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-sandbox'],
-  });
+  const browser = await launchChromium();
   const errors = [];
   const started = Date.now();
   try {

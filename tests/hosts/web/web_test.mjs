@@ -13,8 +13,8 @@
 import {readFileSync, statSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 
+import {launchChromium} from './chromium.mjs';
 import {Finger} from './finger.mjs';
 import {sleep, until} from './polling.mjs';
 import {serve} from './serve.mjs';
@@ -197,12 +197,7 @@ async function brokenAtlas(context, url) {
 async function main() {
   const checkpoints = firstCharacterCheckpoints();
   const {server, url} = await serve(site);
-  const browser = await chromium.launch({
-    executablePath: process.env.BIMO_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-sandbox'],
-  });
+  const browser = await launchChromium();
   const errors = [];
   try {
     const context = await browser.newContext({
