@@ -3,6 +3,7 @@
 #include "hosts/headless/cli/Script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,9 +83,10 @@ TEST(Script, AMistakeNamesItsLine) {
 TEST(Script, AtTheLimitsStepsStillParse) {
     std::vector<ScriptLine> steps;
     std::string error;
-    ASSERT_TRUE(parseScript("wait 3600s\nwait 216000f\ntap -100000,100000\n"
-                            "drag 0,0 3600,0 speed 1\n",
-                            "t.txt", steps, error))
+    ASSERT_TRUE(
+        parseScript("wait 3600s\nwait 216000f\ntap -100000,100000\n"
+                    "drag 0,0 3600,0 speed 1\n",
+                    "t.txt", steps, error))
         << error;
     EXPECT_EQ(std::get<WaitStep>(steps[0].step).frames, 216000);
     EXPECT_EQ(std::get<WaitStep>(steps[1].step).frames, 216000);
@@ -92,7 +94,8 @@ TEST(Script, AtTheLimitsStepsStillParse) {
 
 // The script file itself: what is not a file that reads is an error naming it.
 TEST(Script, AScriptThatIsNoReadableFileIsAnError) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "bimo_scripts";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("bimo_scripts_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "folder.txt");
     std::ofstream(dir / "good.txt") << "wait 1f\n";
@@ -115,7 +118,8 @@ TEST(Script, AScriptThatIsNoReadableFileIsAnError) {
 }
 
 TEST(Script, RunsOnTheGameAndWritesItsOutput) {
-    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "bimo_script";
+    const std::filesystem::path out =
+        std::filesystem::path(::testing::TempDir()) / ("bimo_script_" + std::to_string(::getpid()));
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     HeadlessHost host(engine::DeviceProfile::iPhone, surfaceFor(engine::DeviceProfile::iPhone));
