@@ -6,7 +6,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps play test resources release bench clean web serve web-test fuzz soak
+.PHONY: deps play test resources release bench clean web serve web-test fuzz soak check-content
 
 deps:
 	@scripts/deps.sh
@@ -32,6 +32,11 @@ test: deps resources $(TESTBUILD)/build.ninja
 	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS)
 	@BIMO_FUZZ_SEED=1 scripts/fuzz.sh 20
 	@$(MAKE) --no-print-directory web-test
+
+# Every character of every list in content/ written in the headless game as
+# a careful child would; fails naming each character such a child fails.
+check-content: release
+	$(RELEASE)/tools/contentcheck/check-content --resources build/resources
 
 # The game as a web page in build/web (WebAssembly, packaged resources).
 web: deps resources

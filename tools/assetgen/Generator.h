@@ -10,9 +10,12 @@
 namespace assetgen {
 
 struct Context {
-    std::filesystem::path out;       // the resource root being written
-    std::filesystem::path source;    // the repository (content/, tools/assetgen/node_modules)
-    std::filesystem::path content() const { return source / "content"; }
+    std::filesystem::path out;         // the resource root being written
+    std::filesystem::path source;      // the repository (content/, tools/assetgen/node_modules)
+    std::filesystem::path contentDir;  // another content/ folder, if set (a list being tried)
+    std::filesystem::path content() const {
+        return contentDir.empty() ? source / "content" : contentDir;
+    }
     std::filesystem::path nodeModules() const { return source / "tools/assetgen/node_modules"; }
 };
 

@@ -1,5 +1,7 @@
-// assetgen --out DIR [--only NAME...]: writes the resource tree. Output is
-// deterministic: the same inputs give byte-identical files.
+// assetgen [--content DIR] --out DIR [--only NAME...]: writes the resource
+// tree from content/ (or DIR). Output is deterministic: the same inputs give
+// byte-identical files. --print-character-table and --character-table FILE
+// write the game's character table from the same list instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,13 +12,6 @@
 #include "audio/Narrations.h"
 #include "sheet/CharacterTableSource.h"
 
-namespace assetgen {
-std::vector<Generator>& registry() {
-    static std::vector<Generator> generators;
-    return generators;
-}
-}  // namespace assetgen
-
 int main(int argc, char** argv) {
     assetgen::Context context;
     context.source = BIMO_SOURCE_DIR;
@@ -25,6 +20,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             context.out = argv[++i];
+        } else if (arg == "--content" && i + 1 < argc) {
+            context.contentDir = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only.push_back(argv[++i]);
         } else if (arg == "--print-character-table") {
@@ -35,7 +32,7 @@ int main(int argc, char** argv) {
             return assetgen::writeCharacterTable(context, argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: assetgen --out DIR [--only GENERATOR]... | "
+                         "usage: assetgen [--content DIR] --out DIR [--only GENERATOR]... | "
                          "--print-character-table | --character-table FILE | "
                          "--print-narration-timing\n");
             return 2;

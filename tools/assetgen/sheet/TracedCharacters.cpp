@@ -18,6 +18,11 @@ constexpr double kMinStep = 14;
 constexpr double kMaxStep = 349;
 constexpr double kBound = 230;     // every checkpoint within ±kBound of the centre
 constexpr double kJumpMargin = 2;  // extra distance when a stroke start is moved
+// The chain tests where the finger is after each move, never where it came
+// down, so a stroke's first checkpoint lies this far in (design units): a
+// first move of up to 2,000 units a second (33 a frame) ends within the
+// checkpoint's square. A short stroke keeps it within its first third.
+constexpr double kStrokeEntry = 20;
 
 DataPoint pointAlong(const Polyline& line, double distance) {
     for (std::size_t i = 1; i < line.size(); ++i) {
@@ -62,9 +67,10 @@ std::vector<int> shareByLength(const std::vector<double>& lengths, int count) {
     return shares;
 }
 
-// Checkpoints evenly along each median in design offsets. A stroke that
-// starts too close to where the previous one ended starts a little further
-// along, so the two checkpoints stay distinguishable.
+// Checkpoints evenly along each median in design offsets, from a little
+// inside the stroke's start to its end. A stroke that starts too close to
+// where the previous one ended starts a little further along, so the two
+// checkpoints stay distinguishable.
 std::vector<DataPoint> sampleMedians(const TracedCharacter& traced, int count) {
     const auto& medians = traced.strokes.medians;
     std::vector<double> lengths;
@@ -72,7 +78,8 @@ std::vector<DataPoint> sampleMedians(const TracedCharacter& traced, int count) {
     const std::vector<int> shares = shareByLength(lengths, count);
     std::vector<DataPoint> offsets;
     for (std::size_t k = 0; k < medians.size(); ++k) {
-        double start = 0;  // data units along the median
+        // Data units along the median.
+        double start = std::min(kStrokeEntry / traced.scale, lengths[k] / 3);
         while (!offsets.empty() && start < lengths[k] / 2 &&
                distance(traced.toOffset(pointAlong(medians[k], start)), offsets.back()) <
                    kMinStep + kJumpMargin)

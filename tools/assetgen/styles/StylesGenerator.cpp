@@ -8,6 +8,7 @@
 #include "common/ContentPlace.h"
 #include "common/Palette.h"
 #include "styles/InkGrain.h"
+#include "styles/MapLayout.h"
 #include "styles/ParallelStyles.h"
 #include "styles/StyleContent.h"
 #include "styles/StyledGlyph.h"
@@ -17,23 +18,10 @@ namespace assetgen {
 namespace {
 
 constexpr int kCharactersPerMap = 20;
-constexpr double kGlyphFill = 0.9;
-
-struct MapLayout {
-    int width, height;
-    TileGrid grid;
-};
-
-// The practice lays zhao's map out for 434 × 428 and every other one for
-// 530 × 530; the tile sizes divide those exactly.
-MapLayout layoutFor(const std::string& stem) {
-    if (stem == "zhao") return {434, 428, {31, 107}};
-    return {530, 530, {53, 53}};
-}
 
 MapPage drawPage(const StrokeData& data, const BrushStyle& brush, const MapLayout& layout) {
     MapPage page{Picture(layout.width, layout.height), {}};
-    const StyledGlyph glyph(data, brush, layout.width, layout.height, kGlyphFill);
+    const StyledGlyph glyph(data, brush, layout.width, layout.height, kMapGlyphFill);
     setSource(page.picture.cr(), palette::vermilion);
     glyph.draw(page.picture.cr(), 0, glyph.strokeCount());
     applyInkGrain(page.picture.surface(), brush.texture, brush.seed);
@@ -46,7 +34,7 @@ void writeStyleMap(const Context& context, const CalligraphyStyle& style) {
         contentError({kStylesList, style.stem},
                      "\"characters\" holds " + std::to_string(style.characters.size()) +
                          " characters; a style's practice takes exactly 20");
-    const MapLayout layout = layoutFor(style.stem);
+    const MapLayout layout = mapLayoutFor(style.stem);
     std::vector<MapPage> pages;
     for (std::size_t i = 0; i < style.characters.size(); ++i)
         pages.push_back(drawPage(

@@ -210,16 +210,22 @@ TEST_F(TracingSheet, CheckpointsFollowTheStrokesInWritingOrder) {
         EXPECT_EQ(previous.stroke, static_cast<int>(strokes.medians.size()) - 1);
         if (authored) continue;
         for (std::size_t s = 0; s < perStroke.size(); ++s) EXPECT_GE(perStroke[s], 2) << s;
+        const auto length = [](const Median& median) {
+            double total = 0;
+            for (std::size_t j = 1; j < median.points.size(); ++j)
+                total += std::hypot(median.points[j].first - median.points[j - 1].first,
+                                    median.points[j].second - median.points[j - 1].second);
+            return total;
+        };
+        // The chain never tests where the finger comes down, so the first
+        // checkpoint lies 20 units into the stroke (a third of a short one),
+        // where a brisk first move ends.
         const MedianPlace first = placeOnMedians(strokes, (entry.offsets[0][0] - shiftX) / kScale,
                                                  (entry.offsets[0][1] - shiftY) / kScale);
         EXPECT_EQ(first.stroke, 0);
-        EXPECT_LT(first.along, 1);
-        const auto& last = strokes.medians.back().points;
-        double lastLength = 0;
-        for (std::size_t j = 1; j < last.size(); ++j)
-            lastLength +=
-                std::hypot(last[j].first - last[j - 1].first, last[j].second - last[j - 1].second);
-        EXPECT_NEAR(previous.along, lastLength, 1);
+        EXPECT_NEAR(first.along * kScale, std::min(20.0, length(strokes.medians[0]) * kScale / 3),
+                    0.5);
+        EXPECT_NEAR(previous.along, length(strokes.medians.back()), 1);
     }
 }
 

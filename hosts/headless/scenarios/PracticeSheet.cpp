@@ -1,0 +1,109 @@
+#include "hosts/headless/scenarios/PracticeSheet.h"
+
+#include <algorithm>
+
+#include "engine/scene/Layer.h"
+#include "hosts/shared/SceneQuery.h"
+
+namespace engine::headless {
+namespace {
+
+constexpr const char* kGradePictures[] = {"MainGame/w0.png", "MainGame/w1.png", "MainGame/w2.png",
+                                          "MainGame/w3.png", "MainGame/w5.png"};
+constexpr const char* kFinishButton = "MainGame/finish_btn_1.png";
+
+bool tapShown(HeadlessHost& host, const std::string& picture) {
+    Node* node = host.findByPicture(picture);
+    if (!node || !hosts::isShown(node)) return false;
+    host.tapNode(node);
+    return true;
+}
+
+// Steps until `picture` is on screen; false after `seconds` without.
+bool waitFor(HeadlessHost& host, const std::string& picture, double seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        if (Node* node = host.findByPicture(picture); node && hosts::isShown(node)) return true;
+        host.step();
+    }
+    return false;
+}
+
+// The writing sheet takes touches while its clock runs.
+Layer* writingSheet(HeadlessHost& host) {
+    for (const char* name : {"MainGameScene", "AddWordScene"})
+        if (auto* layer = dynamic_cast<Layer*>(host.findByClass(name))) return layer;
+    return nullptr;
+}
+
+bool waitUntilWritable(HeadlessHost& host, double seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        Layer* sheet = writingSheet(host);
+        if (!sheet) return false;
+        if (sheet->isTouchEnabled()) return true;
+        host.step();
+    }
+    return false;
+}
+
+std::vector<Node*> gradesShown(HeadlessHost& host) {
+    std::vector<Node*> shown;
+    for (const char* picture : kGradePictures)
+        for (Node* node : hosts::findAllByPicture(host.root(), picture))
+            if (hosts::isShown(node)) shown.push_back(node);
+    return shown;
+}
+
+}  // namespace
+
+StrokeLine evenlyAlong(const StrokeLine& line, float step) {
+    StrokeLine out;
+    if (line.empty()) return out;
+    out.push_back(line.front());
+    float carried = 0;  // distance walked since the last point put out
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const Vec2 from = line[i - 1], to = line[i];
+        const float length = from.distance(to);
+        float along = step - carried;
+        for (; along <= length; along += step) out.push_back(from + (to - from) * (along / length));
+        carried = length - (along - step);
+    }
+    if (out.back().distance(line.back()) > 1e-3f) out.push_back(line.back());
+    return out;
+}
+
+void writeStroke(HeadlessHost& host, const StrokeLine& line, const Writing& writing) {
+    const StrokeLine points = evenlyAlong(line, writing.speed * HeadlessHost::kFrameSeconds);
+    if (points.empty()) return;
+    host.touchBegan(0, points.front() + writing.offset);
+    for (std::size_t i = 1; i < points.size(); ++i) host.touchMoved(0, points[i] + writing.offset);
+    host.touchEnded(0, points.back() + writing.offset);
+}
+
+bool openPractice(HeadlessHost& host, const std::string& practiceButton) {
+    constexpr const char* kWritingButton = "comFiles/xieziUp.png";
+    if (!waitFor(host, kWritingButton, 10) || !tapShown(host, kWritingButton)) return false;
+    if (!waitFor(host, practiceButton, 2) || !tapShown(host, practiceButton)) return false;
+    return waitFor(host, "MainGame/start_up.png", 3) && tapShown(host, "MainGame/start_up.png");
+}
+
+std::vector<std::string> writeSheet(HeadlessHost& host,
+                                    const std::function<CharacterLines(int)>& lines,
+                                    const Writing& writing) {
+    std::vector<std::string> grades;
+    // A character's clock starts up to 3 s after it arrives.
+    while (waitUntilWritable(host, 6) && waitFor(host, kFinishButton, 1)) {
+        for (const StrokeLine& line : lines(static_cast<int>(grades.size())))
+            writeStroke(host, line, writing);
+        // The previous character's grade may still be fading out.
+        const std::vector<Node*> before = gradesShown(host);
+        if (!tapShown(host, kFinishButton)) break;
+        std::string grade;
+        for (Node* node : gradesShown(host))
+            if (std::find(before.begin(), before.end(), node) == before.end())
+                grade = node->picture();
+        grades.push_back(grade);
+    }
+    return grades;
+}
+
+}  // namespace engine::headless

@@ -1,0 +1,10 @@
+#include "Generator.h"
+
+namespace assetgen {
+
+std::vector<Generator>& registry() {
+    static std::vector<Generator> generators;
+    return generators;
+}
+
+}  // namespace assetgen
