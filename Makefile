@@ -6,7 +6,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps play test resources release bench clean web serve web-test fuzz soak check-content
+.PHONY: deps play test resources release bench clean web serve web-test fuzz soak check-content worksheets
 
 deps:
 	@scripts/deps.sh
@@ -37,6 +37,11 @@ test: deps resources $(TESTBUILD)/build.ninja
 # a careful child would; fails naming each character such a child fails.
 check-content: release
 	$(RELEASE)/tools/contentcheck/check-content --resources build/resources
+
+# Print-ready worksheets of every list in build/worksheets (A4 and Letter).
+worksheets: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target assetgen
+	$(RELEASE)/tools/assetgen/assetgen --worksheets build/worksheets
 
 # The game as a web page in build/web (WebAssembly, packaged resources).
 web: deps resources

@@ -15,7 +15,7 @@ apt_packages=(
   libsdl2-dev libsdl2-mixer-dev
   libpixman-1-dev
   clang-14 libclang-rt-14-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick poppler-utils
   nodejs
   emscripten chromium python3-fonttools brotli fonts-lxgw-wenkai
 )

@@ -1,7 +1,8 @@
 // assetgen [--content DIR] --out DIR [--only NAME...]: writes the resource
 // tree from content/ (or DIR). Output is deterministic: the same inputs give
-// byte-identical files. --print-character-table and --character-table FILE
-// write the game's character table from the same list instead.
+// byte-identical files. --print-character-table, --character-table FILE and
+// --worksheets DIR write the game's character table and the worksheets from
+// the same lists instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "Generator.h"
 #include "audio/Narrations.h"
 #include "sheet/CharacterTableSource.h"
+#include "worksheets/Worksheets.h"
 
 int main(int argc, char** argv) {
     assetgen::Context context;
@@ -30,11 +32,13 @@ int main(int argc, char** argv) {
             return assetgen::printNarrationTiming(context);
         } else if (arg == "--character-table" && i + 1 < argc) {
             return assetgen::writeCharacterTable(context, argv[++i]);
+        } else if (arg == "--worksheets" && i + 1 < argc) {
+            return assetgen::writeWorksheets(context, argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: assetgen [--content DIR] --out DIR [--only GENERATOR]... | "
                          "--print-character-table | --character-table FILE | "
-                         "--print-narration-timing\n");
+                         "--print-narration-timing | --worksheets DIR\n");
             return 2;
         }
     }

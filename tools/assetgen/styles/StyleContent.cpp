@@ -47,6 +47,7 @@ std::vector<CalligraphyStyle> loadCalligraphyStyles(const Context& context) {
         for (const auto& entry : json.at("styles")) {
             CalligraphyStyle style;
             style.stem = entry.at("stem").get<std::string>();
+            style.name = entry.at("name").get<std::string>();
             style.characters = splitCharacters(entry.at("characters").get<std::string>());
             style.brush = parseBrush(entry.at("brush"));
             styles.push_back(std::move(style));

@@ -25,6 +25,7 @@ struct BrushStyle {
 
 struct CalligraphyStyle {
     std::string stem;                     // "yan" ... "huai"
+    std::string name;                     // "颜体"
     std::vector<std::string> characters;  // of the tile map, UTF-8, one per entry
     BrushStyle brush;
 };
