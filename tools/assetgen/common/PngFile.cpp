@@ -1,5 +1,6 @@
 #include "common/PngFile.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,8 +31,8 @@ void appendChunk(Bytes& png, const char* type, const Bytes& content) {
 }
 
 // How far a texel's premultiplied colour may stray from the one colour's:
-// the drawing's own rounding.
-constexpr int kColourSlack = 2;
+// the drawing's own rounding, and the grain's (styles/InkGrain.cpp).
+constexpr int kColourSlack = 3;
 
 std::uint8_t channelByte(double c) {
     return std::uint8_t(std::lround(std::clamp(c, 0.0, 1.0) * 255));
@@ -66,47 +67,74 @@ unsigned long magnitude(const Bytes& bytes) {
     return sum;
 }
 
+// A zlib stream; at libdeflate's best level (12) it finds shorter codings
+// than zlib's best.
 Bytes compressed(const Bytes& data, int level) {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
-        throw std::runtime_error("zlib cannot start compressing");
-    Bytes out(deflateBound(&stream, uLong(data.size())));
-    stream.next_in = const_cast<Bytes::value_type*>(data.data());
-    stream.avail_in = uInt(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) throw std::runtime_error("zlib cannot compress a picture");
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    if (!compressor) throw std::runtime_error("libdeflate cannot start compressing");
+    Bytes out(libdeflate_zlib_compress_bound(compressor, data.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
+    libdeflate_free_compressor(compressor);
+    if (size == 0) throw std::runtime_error("libdeflate cannot compress a picture");
+    out.resize(size);
     return out;
 }
 
+int paeth(int left, int above, int corner) {
+    const int p = left + above - corner;
+    const int pa = std::abs(p - left), pb = std::abs(p - above), pc = std::abs(p - corner);
+    if (pa <= pb && pa <= pc) return left;
+    return pb <= pc ? above : corner;
+}
+
 // The rows as `storedRow` gives them (`rowBytes` each, `channels` bytes a
-// texel), each filtered by None, Sub or Up, whichever leaves the smallest
-// magnitude.
+// texel), each under the first `filters` of None, Sub, Up, Average and
+// Paeth the one that leaves the smallest magnitude.
 template <class StoredRow>
-Bytes filteredRows(int height, std::size_t rowBytes, int channels, StoredRow storedRow) {
+Bytes filteredRows(int height, std::size_t rowBytes, int channels, int filters,
+                   StoredRow storedRow) {
     Bytes filtered;
     filtered.reserve((rowBytes + 1) * std::size_t(height));
-    Bytes prior(rowBytes, 0), current(rowBytes), sub(rowBytes), up(rowBytes);
+    Bytes prior(rowBytes, 0), current(rowBytes);
+    Bytes candidates[5] = {Bytes(rowBytes), Bytes(rowBytes), Bytes(rowBytes), Bytes(rowBytes),
+                           Bytes(rowBytes)};
     for (int y = 0; y < height; ++y) {
         storedRow(y, current.data());
         for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int left = i >= std::size_t(channels) ? current[i - channels] : 0;
-            sub[i] = std::uint8_t(current[i] - left);
-            up[i] = std::uint8_t(current[i] - prior[i]);
+            const bool first = i < std::size_t(channels);
+            const int left = first ? 0 : current[i - channels];
+            const int above = prior[i];
+            const int corner = first ? 0 : prior[i - channels];
+            candidates[0][i] = current[i];
+            candidates[1][i] = std::uint8_t(current[i] - left);
+            candidates[2][i] = std::uint8_t(current[i] - above);
+            candidates[3][i] = std::uint8_t(current[i] - (left + above) / 2);
+            candidates[4][i] = std::uint8_t(current[i] - paeth(left, above, corner));
         }
-        // By filter type (None, Sub, Up); ties go to the simpler filter.
-        const Bytes* candidates[3] = {&current, &sub, &up};
-        const unsigned long costs[3] = {magnitude(current), magnitude(sub), magnitude(up)};
+        // Ties go to the simpler filter.
         std::uint8_t type = 0;
-        for (std::uint8_t t = 1; t < 3; ++t) type = costs[t] < costs[type] ? t : type;
+        unsigned long least = magnitude(candidates[0]);
+        for (std::uint8_t t = 1; t < filters; ++t) {
+            const unsigned long cost = magnitude(candidates[t]);
+            if (cost < least) least = cost, type = t;
+        }
         filtered.push_back(type);
-        filtered.insert(filtered.end(), candidates[type]->begin(), candidates[type]->end());
+        filtered.insert(filtered.end(), candidates[type].begin(), candidates[type].end());
         std::swap(prior, current);
     }
     return filtered;
+}
+
+// The image data: filtered row by row, or not at all, whichever a quick
+// compression makes smaller (unfiltered wins where rows repeat, as under
+// the ink's grain), at the best compression.
+template <class StoredRow>
+Bytes imageData(int height, std::size_t rowBytes, int channels, StoredRow storedRow) {
+    Bytes filtered = filteredRows(height, rowBytes, channels, 5, storedRow);
+    Bytes unfiltered = filteredRows(height, rowBytes, channels, 1, storedRow);
+    const bool plain = compressed(unfiltered, 6).size() < compressed(filtered, 6).size();
+    return compressed(plain ? unfiltered : filtered, 12);
 }
 
 struct Surface {
@@ -151,11 +179,10 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
             opaque = texelAt(s.data + y * s.stride, x) >> 24 == 255;
     }
     const int channels = opaque ? 3 : 4;
-    const Bytes filtered = filteredRows(
+    const Bytes idat = imageData(
         s.height, std::size_t(s.width) * channels, channels,
         [&](int y, std::uint8_t* out) { storedRow(s.data + y * s.stride, s.width, opaque, out); });
-    writeChunks(file, s.width, s.height, opaque ? 2 : 6, {},
-                compressed(filtered, Z_DEFAULT_COMPRESSION));
+    writeChunks(file, s.width, s.height, opaque ? 2 : 6, {}, idat);
 }
 
 void writeOneColourPng(cairo_surface_t* surface, Rgb colour, const std::filesystem::path& file) {
@@ -163,30 +190,28 @@ void writeOneColourPng(cairo_surface_t* surface, Rgb colour, const std::filesyst
     const std::uint8_t rgb[3] = {channelByte(colour.r), channelByte(colour.g),
                                  channelByte(colour.b)};
     int highest = 0;
-    const Bytes filtered =
-        filteredRows(s.height, std::size_t(s.width), 1, [&](int y, std::uint8_t* out) {
-            for (int x = 0; x < s.width; ++x) {
-                const std::uint32_t texel = texelAt(s.data + y * s.stride, x);
-                const int a = int(texel >> 24);
-                const int premultiplied[3] = {int(texel >> 16 & 0xFF), int(texel >> 8 & 0xFF),
-                                              int(texel & 0xFF)};
-                for (int c = 0; c < 3; ++c) {
-                    if (std::abs(premultiplied[c] - (rgb[c] * a + 127) / 255) > kColourSlack)
-                        throw std::runtime_error("cannot write " + file.string() +
-                                                 " in one colour: texel " + std::to_string(x) +
-                                                 ", " + std::to_string(y) + " has another");
-                }
-                out[x] = std::uint8_t(a);
-                highest = std::max(highest, a);
+    const Bytes idat = imageData(s.height, std::size_t(s.width), 1, [&](int y, std::uint8_t* out) {
+        for (int x = 0; x < s.width; ++x) {
+            const std::uint32_t texel = texelAt(s.data + y * s.stride, x);
+            const int a = int(texel >> 24);
+            const int premultiplied[3] = {int(texel >> 16 & 0xFF), int(texel >> 8 & 0xFF),
+                                          int(texel & 0xFF)};
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(premultiplied[c] - (rgb[c] * a + 127) / 255) > kColourSlack)
+                    throw std::runtime_error("cannot write " + file.string() +
+                                             " in one colour: texel " + std::to_string(x) + ", " +
+                                             std::to_string(y) + " has another");
             }
-        });
+            out[x] = std::uint8_t(a);
+            highest = std::max(highest, a);
+        }
+    });
     Bytes palette, alphas;
     for (int a = 0; a <= highest; ++a) {
         palette.insert(palette.end(), rgb, rgb + 3);
         alphas.push_back(std::uint8_t(a));
     }
-    writeChunks(file, s.width, s.height, 3, {{"PLTE", palette}, {"tRNS", alphas}},
-                compressed(filtered, Z_BEST_COMPRESSION));
+    writeChunks(file, s.width, s.height, 3, {{"PLTE", palette}, {"tRNS", alphas}}, idat);
 }
 
 }  // namespace assetgen
