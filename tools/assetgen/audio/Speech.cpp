@@ -24,12 +24,12 @@ void trimSilence(Sound& sound) {
 
 }  // namespace
 
-Sound speak(const std::string& pinyin, const SpeechStyle& style) {
+Sound speak(const std::string& pinyin, const SpeechStyle& style, int rate) {
     static std::atomic<int> counter{0};
     const std::string id = std::to_string(counter++);
     const auto textFile = scratchDirectory() / ("speech-" + id + ".txt");
     const auto spokenFile = scratchDirectory() / ("speech-" + id + ".wav");
-    const auto wavFile = scratchDirectory() / ("speech-" + id + "-44k.wav");
+    const auto wavFile = scratchDirectory() / ("speech-" + id + "-rated.wav");
     std::ofstream(textFile) << pinyin;
     // espeak-ng speaks at 22050 Hz. sox's very-high-quality resampler keeps
     // the band above the voice empty; interpolating between samples left
@@ -38,7 +38,7 @@ Sound speak(const std::string& pinyin, const SpeechStyle& style) {
                                 std::to_string(style.wordsPerMinute) + " -p " +
                                 std::to_string(style.pitch) + " -w '" + spokenFile.string() +
                                 "' -f '" + textFile.string() + "' && sox -R -D -G '" +
-                                spokenFile.string() + "' -r " + std::to_string(kSampleRate) + " '" +
+                                spokenFile.string() + "' -r " + std::to_string(rate) + " '" +
                                 wavFile.string() + "' rate -v";
     const int status = std::system(command.c_str());
     std::filesystem::remove(textFile);

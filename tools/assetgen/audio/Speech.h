@@ -21,8 +21,8 @@ struct SpeechStyle {
 };
 
 // Speaks `pinyin` (syllables with tone numbers, punctuation for pauses) and
-// returns it as a mono sound at kSampleRate, with the synthesiser's leading
-// and trailing silence trimmed. Throws when espeak-ng or sox fails.
-Sound speak(const std::string& pinyin, const SpeechStyle& style = {});
+// returns it as a mono sound at `rate`, with the synthesiser's leading and
+// trailing silence trimmed. Throws when espeak-ng or sox fails.
+Sound speak(const std::string& pinyin, const SpeechStyle& style = {}, int rate = kSampleRate);
 
 }  // namespace assetgen::audio

@@ -16,6 +16,9 @@ namespace {
 // Together with the music's peak (Music.cpp) this keeps the voice at least
 // 6 dB louder (RMS) than the music it speaks over.
 constexpr double kVoicePeak = 0.8;
+// espeak-ng's own rate: a voice has nothing above its 11 kHz, and the
+// files (PCM, by their names) are half the size of the mix's rate.
+constexpr int kVoiceRate = 22050;
 
 void generateVoices(const Context& context) {
     const auto tracing = readJson(context.content() / "tracing.json");
@@ -24,9 +27,9 @@ void generateVoices(const Context& context) {
         const std::string pinyin = reminder.at("say");
         const std::string voice = reminder.at("voice");
         jobs.push_back([&context, pinyin, voice] {
-            Sound spoken = speak(pinyin);
+            Sound spoken = speak(pinyin, {}, kVoiceRate);
             // A short lead-in and tail so the player never cuts a syllable.
-            Sound sound = Sound::silence(spoken.seconds() + 0.6, false);
+            Sound sound = Sound::silence(spoken.seconds() + 0.6, false, kVoiceRate);
             mix(sound, spoken.left, static_cast<std::size_t>(0.1 * sound.rate), 1.0, 0.0, false);
             addReverb(sound, 0.12, 0.8, false);
             normalize(sound, kVoicePeak);
