@@ -8,6 +8,10 @@ for "fonts/<name>.ttf" in the resource tree before any system font, so the
 results go to <out>/fonts/kai.ttf (LXGW WenKai), <out>/fonts/ukai.ttf (AR PL
 UKai, only for characters LXGW WenKai lacks) and <out>/fonts/arial.ttf.
 
+A cut font is a modified version under the SIL Open Font License, which may
+not carry a Reserved Font Name ("LXGW", "Liberation"), so every cut font is
+renamed ("Bimo Kai Subset" and so on); the copyright and licence notices stay.
+
 Usage: subset_fonts.py <source root> <out folder>
 """
 import logging
@@ -37,7 +41,26 @@ def game_characters(root):
     return "".join(sorted(found))
 
 
-def cut(source, font_number, text, target):
+# The name table's family, subfamily-free full name, unique id, PostScript
+# name and typographic family: every record that names the font itself.
+NAMING_IDS = (1, 3, 4, 6, 16, 18, 21)
+
+
+def rename(font, family):
+    postscript = family.replace(" ", "")
+    names = font["name"]
+    for record in list(names.names):
+        if record.nameID in NAMING_IDS:
+            names.removeNames(nameID=record.nameID)
+    for name_id, text in ((1, family), (3, postscript + "-Regular"), (4, family),
+                          (6, postscript + "-Regular"), (16, family)):
+        names.setName(text, name_id, 3, 1, 0x409)
+        names.setName(text, name_id, 1, 0, 0)
+    if "CFF " in font:
+        font["CFF "].cff.fontNames = [postscript + "-Regular"]
+
+
+def cut(source, font_number, text, target, family):
     options = subset.Options()
     options.font_number = font_number
     options.layout_features = ["*"]
@@ -48,6 +71,7 @@ def cut(source, font_number, text, target):
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
     subsetter.subset(font)
+    rename(font, family)
     subset.save_font(font, target, options)
 
 
@@ -61,13 +85,14 @@ def main():
     fonts = os.path.join(out, "fonts")
     os.makedirs(fonts, exist_ok=True)
     characters = game_characters(root)
-    cut(KAI, 0, ASCII + characters, os.path.join(fonts, "kai.ttf"))
+    cut(KAI, 0, ASCII + characters, os.path.join(fonts, "kai.ttf"),
+        "Bimo Kai Subset")
     kai = TTFont(KAI, lazy=True).getBestCmap()
     # Always written, so the page never looks for the stand-in elsewhere.
     cut(KAI_FALLBACK, 0, " " + "".join(c for c in characters if ord(c) not in kai),
-        os.path.join(fonts, "ukai.ttf"))
+        os.path.join(fonts, "ukai.ttf"), "Bimo Kai Fallback Subset")
     cut(LATIN, 0, ASCII + "".join(c for c in characters if ord(c) < 0x250),
-        os.path.join(fonts, "arial.ttf"))
+        os.path.join(fonts, "arial.ttf"), "Bimo Sans Subset")
     print("fonts: %d characters besides ASCII" % len(characters))
 
 
