@@ -1,6 +1,13 @@
 #include "engine/io/Inflate.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+
+#ifdef BIMO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "engine/io/Crc32.h"
 
@@ -11,16 +18,22 @@ constexpr int kMaxBits = 15;
 constexpr int kMaxLiteralCodes = 288;
 constexpr int kMaxDistanceCodes = 30;
 
+constexpr int kFastBits = 9;
+
 struct Huffman {
     std::array<std::uint16_t, kMaxBits + 1> counts{};
     std::array<std::uint16_t, kMaxLiteralCodes> symbols{};
+    // Most symbols have codes of up to kFastBits bits: looked up at once by
+    // the next kFastBits bits of input (a code arrives first bit first, so
+    // reversed), as symbol << 4 | length; 0 for the longer codes.
+    std::array<std::uint16_t, 1 << kFastBits> fast{};
 };
 
 class Inflater {
 public:
-    Inflater(const std::vector<std::uint8_t>& in, std::size_t offset, std::size_t maxOut,
-             std::vector<std::uint8_t>& out)
-        : in_(in), position_(offset), maxOut_(maxOut), out_(out) {}
+    Inflater(const std::uint8_t* in, std::size_t inLength, std::size_t offset, std::uint8_t* out,
+             std::size_t capacity)
+        : in_(in), inLength_(inLength), position_(offset), out_(out), capacity_(capacity) {}
 
     bool run(std::string& error) {
         bool last = false;
@@ -45,7 +58,8 @@ public:
         return true;
     }
     // Past the last byte touched (bits of a partial byte count as used).
-    std::size_t position() const { return position_; }
+    std::size_t position() const { return position_ - bitCount_ / 8; }
+    std::size_t written() const { return written_; }
 
 private:
     bool fail(const char* why) {
@@ -54,39 +68,59 @@ private:
         return false;
     }
 
+    void refill() {
+        // Eight bytes at once where they are there (the hosts are all
+        // little-endian); bits above the count are the input's next ones.
+        if (position_ + 8 <= inLength_) {
+            std::uint64_t word;
+            std::memcpy(&word, in_ + position_, 8);
+            bitBuffer_ |= word << bitCount_;
+            const int bytes = (63 - bitCount_) / 8;
+            position_ += bytes;
+            bitCount_ += bytes * 8;
+            return;
+        }
+        while (bitCount_ <= 56 && position_ < inLength_) {
+            bitBuffer_ |= static_cast<std::uint64_t>(in_[position_++]) << bitCount_;
+            bitCount_ += 8;
+        }
+    }
+
     int bits(int need) {
-        std::uint32_t value = bitBuffer_;
-        while (bitCount_ < need) {
-            if (position_ >= in_.size()) {
+        if (bitCount_ < need) {
+            refill();
+            if (bitCount_ < need) {
                 fail("truncated deflate data");
                 return 0;
             }
-            value |= static_cast<std::uint32_t>(in_[position_++]) << bitCount_;
-            bitCount_ += 8;
         }
-        bitBuffer_ = value >> need;
+        const int value = static_cast<int>(bitBuffer_ & ((1u << need) - 1));
+        bitBuffer_ >>= need;
         bitCount_ -= need;
-        return static_cast<int>(value & ((1u << need) - 1));
+        return value;
     }
 
     bool emit(std::uint8_t byte) {
-        if (out_.size() >= maxOut_) return fail("inflated data larger than expected");
-        out_.push_back(byte);
+        if (written_ >= capacity_) return fail("inflated data larger than expected");
+        out_[written_++] = byte;
         return true;
     }
 
     bool stored() {
+        // The rest of the partial byte is skipped; whole bytes read ahead go back.
+        position_ = position();
         bitBuffer_ = 0;
         bitCount_ = 0;
-        if (position_ + 4 > in_.size()) return fail("truncated deflate data");
+        if (position_ + 4 > inLength_) return fail("truncated deflate data");
         const unsigned length = in_[position_] | in_[position_ + 1] << 8;
         const unsigned check = in_[position_ + 2] | in_[position_ + 3] << 8;
         position_ += 4;
         if (length != (~check & 0xffffu)) return fail("bad stored block length");
-        if (position_ + length > in_.size()) return fail("truncated deflate data");
-        for (unsigned i = 0; i < length; ++i) {
-            if (!emit(in_[position_++])) return false;
-        }
+        if (position_ + length > inLength_) return fail("truncated deflate data");
+        if (length > capacity_ - written_) return fail("inflated data larger than expected");
+        if (length != 0) std::memcpy(out_ + written_, in_ + position_, length);
+        written_ += length;
+        position_ += length;
         return true;
     }
 
@@ -94,6 +128,7 @@ private:
     // Incomplete sets are allowed only as the single-code case deflate permits.
     bool build(Huffman& h, const std::uint8_t* lengths, int n) {
         h.counts.fill(0);
+        h.fast.fill(0);
         for (int i = 0; i < n; ++i) ++h.counts[lengths[i]];
         if (h.counts[0] == n) return true;
         int left = 1;
@@ -107,10 +142,28 @@ private:
         for (int i = 0; i < n; ++i) {
             if (lengths[i] != 0) h.symbols[offsets[lengths[i]]++] = static_cast<std::uint16_t>(i);
         }
+        int code = 0, index = 0;
+        for (int len = 1; len <= kFastBits; ++len, code <<= 1) {
+            for (int k = 0; k < h.counts[len]; ++k, ++code, ++index) {
+                int reversed = 0;
+                for (int b = 0; b < len; ++b) reversed |= (code >> b & 1) << (len - 1 - b);
+                for (int at = reversed; at < (1 << kFastBits); at += 1 << len) {
+                    h.fast[at] = static_cast<std::uint16_t>(h.symbols[index] << 4 | len);
+                }
+            }
+        }
         return true;
     }
 
     int decode(const Huffman& h) {
+        if (bitCount_ < kMaxBits) refill();
+        const std::uint16_t entry = h.fast[bitBuffer_ & ((1u << kFastBits) - 1)];
+        if (entry != 0 && (entry & 15) <= bitCount_) {
+            bitBuffer_ >>= entry & 15;
+            bitCount_ -= entry & 15;
+            return entry >> 4;
+        }
+        // A longer code, or the input's last bits: one bit at a time.
         int code = 0, first = 0, index = 0;
         for (int len = 1; len <= kMaxBits; ++len) {
             code |= bits(1);
@@ -155,10 +208,13 @@ private:
             const std::size_t distance =
                 kDistanceBase[distanceSymbol] + bits(kDistanceExtra[distanceSymbol]);
             if (failed_) return false;
-            if (distance > out_.size()) return fail("distance too far back");
-            for (std::size_t i = 0; i < length; ++i) {
-                if (!emit(out_[out_.size() - distance])) return false;
-            }
+            if (distance > written_) return fail("distance too far back");
+            if (length > capacity_ - written_) return fail("inflated data larger than expected");
+            // Byte by byte: a copy may overlap the bytes it writes.
+            std::uint8_t* to = out_ + written_;
+            const std::uint8_t* from = to - distance;
+            for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+            written_ += length;
         }
     }
 
@@ -218,53 +274,50 @@ private:
         return codes(literals, distances);
     }
 
-    const std::vector<std::uint8_t>& in_;
+    const std::uint8_t* in_;
+    std::size_t inLength_;
     std::size_t position_;
-    std::size_t maxOut_;
-    std::vector<std::uint8_t>& out_;
-    std::uint32_t bitBuffer_ = 0;
+    std::uint8_t* out_;
+    std::size_t capacity_;
+    std::size_t written_ = 0;
+    std::uint64_t bitBuffer_ = 0;
     int bitCount_ = 0;
     bool failed_ = false;
     std::string error_;
 };
 
-std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
+std::uint32_t adler32(const std::uint8_t* data, std::size_t length) {
+    // 5552 bytes is the most the sums take before they could overflow.
+    constexpr std::size_t kRun = 5552;
     std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
+    for (std::size_t start = 0; start < length; start += kRun) {
+        const std::size_t end = std::min(length, start + kRun);
+        for (std::size_t i = start; i < end; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
     }
     return b << 16 | a;
 }
 
-std::uint32_t readBigEndian32(const std::vector<std::uint8_t>& in, std::size_t at) {
+std::uint32_t readBigEndian32(const std::uint8_t* in, std::size_t at) {
     return static_cast<std::uint32_t>(in[at]) << 24 | static_cast<std::uint32_t>(in[at + 1]) << 16 |
            static_cast<std::uint32_t>(in[at + 2]) << 8 | in[at + 3];
 }
 
-std::uint32_t readLittleEndian32(const std::vector<std::uint8_t>& in, std::size_t at) {
+std::uint32_t readLittleEndian32(const std::uint8_t* in, std::size_t at) {
     return static_cast<std::uint32_t>(in[at + 3]) << 24 |
            static_cast<std::uint32_t>(in[at + 2]) << 16 |
            static_cast<std::uint32_t>(in[at + 1]) << 8 | in[at];
 }
 
-}  // namespace
-
-bool inflateRaw(const std::vector<std::uint8_t>& in, std::size_t offset, std::size_t maxOut,
-                std::vector<std::uint8_t>& out, std::size_t& consumed, std::string& error) {
-    out.clear();
-    Inflater inflater(in, offset, maxOut, out);
-    if (!inflater.run(error)) {
-        out.clear();
-        return false;
-    }
-    consumed = inflater.position();
-    return true;
-}
-
-bool inflateZlib(const std::vector<std::uint8_t>& in, std::size_t maxOut,
-                 std::vector<std::uint8_t>& out, std::string& error) {
-    if (in.size() < 6) {
+// Each wrapper inflates into `out` (room for `capacity` bytes) and sets
+// `written`; false, with a reason, for a corrupt or oversized stream.
+bool ourZlib(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out, std::size_t capacity,
+             std::size_t& written, std::string& error) {
+    if (inLength < 6) {
         error = "truncated zlib data";
         return false;
     }
@@ -273,24 +326,25 @@ bool inflateZlib(const std::vector<std::uint8_t>& in, std::size_t maxOut,
         error = "bad zlib header";
         return false;
     }
-    std::size_t end = 0;
-    if (!inflateRaw(in, 2, maxOut, out, end, error)) return false;
-    if (end + 4 > in.size() || readBigEndian32(in, end) != adler32(out)) {
-        out.clear();
+    Inflater inflater(in, inLength, 2, out, capacity);
+    if (!inflater.run(error)) return false;
+    const std::size_t end = inflater.position();
+    written = inflater.written();
+    if (end + 4 > inLength || readBigEndian32(in, end) != adler32(out, written)) {
         error = "zlib checksum mismatch";
         return false;
     }
     return true;
 }
 
-bool inflateGzip(const std::vector<std::uint8_t>& in, std::size_t maxOut,
-                 std::vector<std::uint8_t>& out, std::string& error) {
+bool ourGzip(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out, std::size_t capacity,
+             std::size_t& written, std::string& error) {
     constexpr std::uint8_t kExtra = 4, kName = 8, kComment = 16, kHeaderCrc = 2;
     auto truncated = [&] {
         error = "truncated gzip data";
         return false;
     };
-    if (in.size() < 18) return truncated();
+    if (inLength < 18) return truncated();
     if (in[0] != 0x1f || in[1] != 0x8b || in[2] != 8) {
         error = "bad gzip header";
         return false;
@@ -298,25 +352,118 @@ bool inflateGzip(const std::vector<std::uint8_t>& in, std::size_t maxOut,
     const std::uint8_t flags = in[3];
     std::size_t at = 10;
     if (flags & kExtra) {
-        if (at + 2 > in.size()) return truncated();
+        if (at + 2 > inLength) return truncated();
         at += 2 + (in[at] | in[at + 1] << 8);
     }
     for (std::uint8_t zeroTerminated : {kName, kComment}) {
         if (!(flags & zeroTerminated)) continue;
-        while (at < in.size() && in[at] != 0) ++at;
+        while (at < inLength && in[at] != 0) ++at;
         ++at;
     }
     if (flags & kHeaderCrc) at += 2;
-    if (at >= in.size()) return truncated();
-    std::size_t end = 0;
-    if (!inflateRaw(in, at, maxOut, out, end, error)) return false;
-    if (end + 8 > in.size() || readLittleEndian32(in, end) != crc32(out.data(), out.size()) ||
-        readLittleEndian32(in, end + 4) != static_cast<std::uint32_t>(out.size())) {
-        out.clear();
+    if (at >= inLength) return truncated();
+    Inflater inflater(in, inLength, at, out, capacity);
+    if (!inflater.run(error)) return false;
+    const std::size_t end = inflater.position();
+    written = inflater.written();
+    if (end + 8 > inLength || readLittleEndian32(in, end) != crc32(out, written) ||
+        readLittleEndian32(in, end + 4) != static_cast<std::uint32_t>(written)) {
         error = "gzip checksum mismatch";
         return false;
     }
     return true;
+}
+
+using Wrapped = bool (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t, std::size_t&,
+                         std::string&);
+
+bool intoVector(Wrapped inflate, const std::vector<std::uint8_t>& in, std::size_t maxOut,
+                std::vector<std::uint8_t>& out, std::string& error) {
+    out.resize(maxOut);
+    std::size_t written = 0;
+    if (!inflate(in.data(), in.size(), out.data(), maxOut, written, error)) {
+        out.clear();
+        return false;
+    }
+    out.resize(written);
+    return true;
+}
+
+#ifdef BIMO_HAVE_LIBDEFLATE
+bool libdeflateExactly(DeflateWrapper wrapper, const std::uint8_t* in, std::size_t inLength,
+                       std::uint8_t* out, std::size_t outLength, std::string& error) {
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor) {
+        error = "out of memory";
+        return false;
+    }
+    std::size_t read = 0, written = 0;
+    const libdeflate_result result =
+        wrapper == DeflateWrapper::Zlib
+            ? libdeflate_zlib_decompress_ex(decompressor.get(), in, inLength, out, outLength, &read,
+                                            &written)
+            : libdeflate_gzip_decompress_ex(decompressor.get(), in, inLength, out, outLength, &read,
+                                            &written);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        error = "inflated data larger than expected";
+        return false;
+    }
+    if (result != LIBDEFLATE_SUCCESS) {
+        error = wrapper == DeflateWrapper::Zlib ? "corrupt zlib data" : "corrupt gzip data";
+        return false;
+    }
+    if (written != outLength) {
+        error =
+            "inflates to " + std::to_string(written) + " bytes, not " + std::to_string(outLength);
+        return false;
+    }
+    return true;
+}
+#endif
+
+}  // namespace
+
+bool inflateRaw(const std::vector<std::uint8_t>& in, std::size_t offset, std::size_t maxOut,
+                std::vector<std::uint8_t>& out, std::size_t& consumed, std::string& error) {
+    out.resize(maxOut);
+    Inflater inflater(in.data(), in.size(), offset, out.data(), maxOut);
+    if (!inflater.run(error)) {
+        out.clear();
+        return false;
+    }
+    out.resize(inflater.written());
+    consumed = inflater.position();
+    return true;
+}
+
+bool inflateZlib(const std::vector<std::uint8_t>& in, std::size_t maxOut,
+                 std::vector<std::uint8_t>& out, std::string& error) {
+    return intoVector(ourZlib, in, maxOut, out, error);
+}
+
+bool inflateGzip(const std::vector<std::uint8_t>& in, std::size_t maxOut,
+                 std::vector<std::uint8_t>& out, std::string& error) {
+    return intoVector(ourGzip, in, maxOut, out, error);
+}
+
+bool inflateExactly(DeflateWrapper wrapper, const std::uint8_t* in, std::size_t inLength,
+                    std::uint8_t* out, std::size_t outLength, std::string& error) {
+#ifdef BIMO_HAVE_LIBDEFLATE
+    return libdeflateExactly(wrapper, in, inLength, out, outLength, error);
+#else
+    std::size_t written = 0;
+    if (!(wrapper == DeflateWrapper::Zlib ? ourZlib : ourGzip)(in, inLength, out, outLength,
+                                                               written, error)) {
+        return false;
+    }
+    if (written != outLength) {
+        error =
+            "inflates to " + std::to_string(written) + " bytes, not " + std::to_string(outLength);
+        return false;
+    }
+    return true;
+#endif
 }
 
 }  // namespace engine

@@ -330,10 +330,10 @@ bool parseBinary(std::string_view text, std::string_view compression,
     bool ok = true;
     if (compression.empty()) {
         bytes = std::move(packed);
-    } else if (compression == "zlib") {
-        ok = inflateZlib(packed, expectedBytes, bytes, why);
-    } else if (compression == "gzip") {
-        ok = inflateGzip(packed, expectedBytes, bytes, why);
+    } else if (compression == "zlib" || compression == "gzip") {
+        bytes.resize(expectedBytes);
+        ok = inflateExactly(compression == "zlib" ? DeflateWrapper::Zlib : DeflateWrapper::Gzip,
+                            packed.data(), packed.size(), bytes.data(), expectedBytes, why);
     } else {
         error = "unsupported compression '" + std::string(compression) + "'";
         return false;

@@ -1,14 +1,10 @@
 #include "engine/render/ImageCodec.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#ifdef BIMO_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
-
+#include "engine/io/Inflate.h"
 #include "engine/render/PngChunks.h"
 #include "engine/render/PngDecoder.h"
 
@@ -108,27 +104,11 @@ bool checkPng(const std::vector<std::uint8_t>& bytes, std::int64_t& w, std::int6
 }
 
 // The image data inflated into a buffer of exactly the expected size.
-#ifdef BIMO_HAVE_LIBDEFLATE
 bool inflatePictureData(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out,
                         std::size_t outLength) {
-    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!decompressor) return false;
-    std::size_t read = 0, written = 0;
-    return libdeflate_zlib_decompress_ex(decompressor.get(), in, inLength, out, outLength, &read,
-                                         &written) == LIBDEFLATE_SUCCESS &&
-           written == outLength;
+    std::string ignored;
+    return inflateExactly(DeflateWrapper::Zlib, in, inLength, out, outLength, ignored);
 }
-#else
-bool inflatePictureData(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out,
-                        std::size_t outLength) {
-    if (inLength > INT_MAX || outLength > INT_MAX) return false;
-    const int written =
-        stbi_zlib_decode_buffer(reinterpret_cast<char*>(out), static_cast<int>(outLength),
-                                reinterpret_cast<const char*>(in), static_cast<int>(inLength));
-    return written == static_cast<int>(outLength);
-}
-#endif
 
 bool withinLimit(std::int64_t w, std::int64_t h, std::string& error) {
     const std::string size = "picture of " + std::to_string(w) + " x " + std::to_string(h);

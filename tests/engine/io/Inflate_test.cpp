@@ -56,6 +56,33 @@ TEST(Inflate, OutputBeyondTheCapIsRefused) {
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
 }
 
+// The loaders' seam takes a stream only when it fills the room exactly.
+TEST(Inflate, TheLoadersSeamWantsExactlyTheExpectedSize) {
+    const std::vector<std::uint8_t> payload = pattern(300);
+    const std::vector<std::uint8_t> zlib = testdata::storedZlib(payload);
+    const std::vector<std::uint8_t> gzip = testdata::storedGzip(payload);
+    for (const auto& [wrapper, stream] :
+         {std::pair{DeflateWrapper::Zlib, zlib}, std::pair{DeflateWrapper::Gzip, gzip}}) {
+        for (std::size_t room : {std::size_t{299}, std::size_t{300}, std::size_t{301}}) {
+            std::vector<std::uint8_t> out(room);
+            std::string error;
+            const bool ok =
+                inflateExactly(wrapper, stream.data(), stream.size(), out.data(), room, error);
+            EXPECT_EQ(ok, room == payload.size()) << room << ": " << error;
+            if (ok) {
+                EXPECT_EQ(out, payload);
+            } else {
+                EXPECT_FALSE(error.empty()) << room;
+            }
+        }
+        std::vector<std::uint8_t> out(payload.size());
+        std::string error;
+        EXPECT_FALSE(inflateExactly(wrapper, stream.data(), stream.size() / 2, out.data(),
+                                    out.size(), error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(Inflate, EveryTruncationAndCorruptionFailsCleanly) {
     for (const auto& stream :
          {fromBase64(testdata::kZlibHello), testdata::storedZlib(pattern(50))}) {
