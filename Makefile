@@ -6,7 +6,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps play test resources release bench clean web serve web-test fuzz soak check-content worksheets
+.PHONY: deps play test check format-check resources release bench clean web serve web-test fuzz soak check-content worksheets
 
 deps:
 	@scripts/deps.sh
@@ -27,7 +27,7 @@ release: resources
 play: release
 	@scripts/play.sh $(RELEASE)
 
-test: deps resources $(TESTBUILD)/build.ninja
+test: deps format-check resources $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS)
 	@BIMO_FUZZ_SEED=1 scripts/fuzz.sh 20
@@ -42,6 +42,16 @@ check-content: release
 worksheets: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target assetgen
 	$(RELEASE)/tools/assetgen/assetgen --worksheets build/worksheets
+
+# The inner loop: the unit and screen tests alone (no whole-game runs, no
+# page, no fuzzing).
+check: deps resources $(TESTBUILD)/build.ninja
+	cmake --build $(TESTBUILD) -j $(JOBS) --target unit_and_screen_tests
+	ctest --test-dir $(TESTBUILD) --output-on-failure -j $(JOBS) -L '^(unit|screen)$$'
+
+# Every C++ source in the project's style (.clang-format).
+format-check: deps
+	@scripts/format-check.sh
 
 # The game as a web page in build/web (WebAssembly, packaged resources).
 web: deps resources

@@ -14,7 +14,7 @@ apt_packages=(
   espeak-ng lame sox libmpg123-dev
   libsdl2-dev libsdl2-mixer-dev
   libpixman-1-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick poppler-utils
   nodejs
   emscripten chromium python3-fonttools brotli fonts-lxgw-wenkai
