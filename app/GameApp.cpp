@@ -11,19 +11,19 @@
 namespace {
 
 struct LaunchRow {
-    DeviceProfile profile;
+    engine::DeviceProfile profile;
     float width, height;
     bool ipadFolder;
     bool splashFirst;
 };
 
 constexpr LaunchRow kLaunchTable[] = {
-    {DeviceProfile::Android, 1136, 640, false, true},
-    {DeviceProfile::iPhone, 1136, 640, false, false},
-    {DeviceProfile::iPad, 1024, 768, true, false},
+    {engine::DeviceProfile::Android, 1136, 640, false, true},
+    {engine::DeviceProfile::iPhone, 1136, 640, false, false},
+    {engine::DeviceProfile::iPad, 1024, 768, true, false},
 };
 
-const LaunchRow& launchRow(DeviceProfile profile) {
+const LaunchRow& launchRow(engine::DeviceProfile profile) {
     for (const LaunchRow& row : kLaunchTable) {
         if (row.profile == profile) return row;
     }

@@ -159,7 +159,7 @@ void JiagouLayer::update(float) {
 
 void JiagouLayer::playCue() {
     const Lesson& lesson = lessonNumbered(lessonNumber);
-    const bool apple = deviceProfile() != DeviceProfile::Android;
+    const bool apple = deviceProfile() != engine::DeviceProfile::Android;
     for (int i = 0; i < lesson.cueCount; ++i) {
         const LessonCue& cue = lesson.cues[i];
         if (narrationFrames != static_cast<float>(apple ? cue.appleFrame : cue.androidFrame)) {

@@ -125,7 +125,7 @@ void ZhangjieLayer::initJXMenu() {
 
 bool ZhangjieLayer::initPZMenu() {
     addDimLayer(150);
-    const float lift = deviceProfile() == DeviceProfile::iPad ? 50.0f : -50.0f;
+    const float lift = deviceProfile() == engine::DeviceProfile::iPad ? 50.0f : -50.0f;
     addCancelButton({centre().x + 265 + 100, centre().y + 265 + lift});
     pinZiAnimation();
     return true;

@@ -90,7 +90,7 @@ void PinziScene::initBg() {
 }
 
 void PinziScene::initMenu() {
-    const bool iPad = deviceProfile() == DeviceProfile::iPad;
+    const bool iPad = deviceProfile() == engine::DeviceProfile::iPad;
     const float s = iPad ? 1.0f : 0.6f;
     const float dy = iPad ? 10.0f : -10.0f;
     const engine::Size win = winSize();
