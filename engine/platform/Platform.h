@@ -12,12 +12,13 @@ class Canvas;
 // The engine's platform values as the game reads them.
 enum class DeviceProfile { Android, iPhone, iPad, Other };
 
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 // One finger event, already in design units (Director::convertToDesign maps
 // host pixels). Queued into the director and dispatched at the start of the
 // next frame, in arrival order.
 struct TouchEvent {
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    Phase phase = Phase::Began;
+    TouchPhase phase = TouchPhase::Began;
     int id = 0;
     float x = 0;
     float y = 0;

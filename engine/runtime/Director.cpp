@@ -143,28 +143,13 @@ void Director::dispatchEvents() {
             log::debug("TOUCH", "finger " + std::to_string(event.id) + " at (" +
                                     shortNumber(event.x) + ", " + shortNumber(event.y) +
                                     ") lies off the surface: dropped");
-            const bool lifts = event.phase == TouchEvent::Phase::Ended ||
-                               event.phase == TouchEvent::Phase::Cancelled;
+            const bool lifts =
+                event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
             const std::optional<Vec2> last = touchDispatcher_.locationOf(event.id);
             if (!lifts || !last) continue;
             location = *last;
         }
-        TouchPhase phase = TouchPhase::Began;
-        switch (event.phase) {
-            case TouchEvent::Phase::Began:
-                phase = TouchPhase::Began;
-                break;
-            case TouchEvent::Phase::Moved:
-                phase = TouchPhase::Moved;
-                break;
-            case TouchEvent::Phase::Ended:
-                phase = TouchPhase::Ended;
-                break;
-            case TouchEvent::Phase::Cancelled:
-                phase = TouchPhase::Cancelled;
-                break;
-        }
-        touchDispatcher_.handleTouch(phase, event.id, location);
+        touchDispatcher_.handleTouch(event.phase, event.id, location);
     }
 }
 

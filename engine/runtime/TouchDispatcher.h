@@ -17,12 +17,11 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDelegate.h"
 
 namespace engine {
-
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class TouchDispatcher {
 public:

@@ -13,6 +13,7 @@ namespace {
 
 using engine::Node;
 using engine::TouchEvent;
+using engine::TouchPhase;
 
 // A child writes a few thousand points a character; this bounds what a
 // finger left on the glass (or a stuck mouse) can make the book keep.
@@ -109,7 +110,7 @@ void ProgressRecorder::beforeFrame(const std::vector<TouchEvent>& touches, doubl
     }
     if (practice_ == Practice::None) return;
     for (const TouchEvent& touch : touches) {
-        if (touch.phase != TouchEvent::Phase::Began) touchEnded_ = true;
+        if (touch.phase != TouchPhase::Began) touchEnded_ = true;
         track(touch, time);
     }
     if (modelWanted_) {
@@ -126,12 +127,12 @@ void ProgressRecorder::track(const TouchEvent& touch, double time) {
     const StrokePoint at{static_cast<float>(time), touch.x - sight_.mat.origin.x,
                          touch.y - sight_.mat.origin.y};
     switch (touch.phase) {
-        case TouchEvent::Phase::Began:
+        case TouchPhase::Began:
             // A stroke starts with its first move: taps on buttons are not writing.
             began_[touch.id] = at;
             openStrokes_.erase(touch.id);
             return;
-        case TouchEvent::Phase::Moved:
+        case TouchPhase::Moved:
             if (points_ >= kMostPointsPerCharacter) return;
             if (!openStrokes_.count(touch.id)) {
                 const auto start = began_.find(touch.id);
@@ -147,8 +148,8 @@ void ProgressRecorder::track(const TouchEvent& touch, double time) {
                 ++points_;
             }
             break;
-        case TouchEvent::Phase::Ended:
-        case TouchEvent::Phase::Cancelled:
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
             began_.erase(touch.id);
             if (!openStrokes_.count(touch.id)) return;
             break;
@@ -156,7 +157,7 @@ void ProgressRecorder::track(const TouchEvent& touch, double time) {
     Stroke& stroke = strokes_[openStrokes_[touch.id]];
     stroke.push_back({static_cast<float>(time - firstTouch_), at.x, at.y});
     ++points_;
-    if (touch.phase != TouchEvent::Phase::Moved) openStrokes_.erase(touch.id);
+    if (touch.phase != TouchPhase::Moved) openStrokes_.erase(touch.id);
 }
 
 void ProgressRecorder::captureModel(const ShownFrame& shown) {

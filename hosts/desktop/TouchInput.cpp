@@ -8,7 +8,7 @@
 namespace engine::desktop {
 namespace {
 
-TouchEvent touch(TouchEvent::Phase phase, int id, Vec2 at) { return {phase, id, at.x, at.y}; }
+TouchEvent touch(TouchPhase phase, int id, Vec2 at) { return {phase, id, at.x, at.y}; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void TouchInput::translateMouse(const SDL_Event& event, const SurfaceGeometry& s
         mouse_->at = fromWindowPoint(static_cast<float>(event.motion.x),
                                      static_cast<float>(event.motion.y), surface)
                          .at;
-        out.push_back(touch(TouchEvent::Phase::Moved, mouse_->id, mouse_->at));
+        out.push_back(touch(TouchPhase::Moved, mouse_->id, mouse_->at));
         return;
     }
     const SDL_MouseButtonEvent& button = event.button;
@@ -75,9 +75,9 @@ void TouchInput::translateMouse(const SDL_Event& event, const SurfaceGeometry& s
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (mouse_ || !point.onSurface) return;
         mouse_ = Down{freeId(), at};
-        out.push_back(touch(TouchEvent::Phase::Began, mouse_->id, at));
+        out.push_back(touch(TouchPhase::Began, mouse_->id, at));
     } else if (mouse_) {
-        out.push_back(touch(TouchEvent::Phase::Ended, mouse_->id, at));
+        out.push_back(touch(TouchPhase::Ended, mouse_->id, at));
         mouse_.reset();
     }
 }
@@ -94,23 +94,23 @@ void TouchInput::translateFinger(const SDL_TouchFingerEvent& finger, const Surfa
         if (it != fingers_.end() || !point.onSurface) return;
         const Down down{freeId(), at};
         fingers_.emplace(key, down);
-        out.push_back(touch(TouchEvent::Phase::Began, down.id, at));
+        out.push_back(touch(TouchPhase::Began, down.id, at));
         return;
     }
     if (it == fingers_.end()) return;
     it->second.at = at;
     if (finger.type == SDL_FINGERMOTION) {
-        out.push_back(touch(TouchEvent::Phase::Moved, it->second.id, at));
+        out.push_back(touch(TouchPhase::Moved, it->second.id, at));
     } else {
-        out.push_back(touch(TouchEvent::Phase::Ended, it->second.id, at));
+        out.push_back(touch(TouchPhase::Ended, it->second.id, at));
         fingers_.erase(it);
     }
 }
 
 void TouchInput::cancelAll(std::vector<TouchEvent>& out) {
-    if (mouse_) out.push_back(touch(TouchEvent::Phase::Cancelled, mouse_->id, mouse_->at));
+    if (mouse_) out.push_back(touch(TouchPhase::Cancelled, mouse_->id, mouse_->at));
     for (const auto& [key, down] : fingers_) {
-        out.push_back(touch(TouchEvent::Phase::Cancelled, down.id, down.at));
+        out.push_back(touch(TouchPhase::Cancelled, down.id, down.at));
     }
     mouse_.reset();
     fingers_.clear();

@@ -75,27 +75,27 @@ void HeadlessHost::advance(double seconds) {
     step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
 }
 
-void HeadlessHost::queue(TouchEvent::Phase phase, int id, Vec2 point) {
+void HeadlessHost::queue(TouchPhase phase, int id, Vec2 point) {
     Director::instance().queueTouchEvent({phase, id, point.x, point.y});
 }
 
 void HeadlessHost::touchBegan(int id, Vec2 point) {
-    queue(TouchEvent::Phase::Began, id, point);
+    queue(TouchPhase::Began, id, point);
     step();
 }
 
 void HeadlessHost::touchMoved(int id, Vec2 point) {
-    queue(TouchEvent::Phase::Moved, id, point);
+    queue(TouchPhase::Moved, id, point);
     step();
 }
 
 void HeadlessHost::touchEnded(int id, Vec2 point) {
-    queue(TouchEvent::Phase::Ended, id, point);
+    queue(TouchPhase::Ended, id, point);
     step();
 }
 
 void HeadlessHost::touchCancelled(int id, Vec2 point) {
-    queue(TouchEvent::Phase::Cancelled, id, point);
+    queue(TouchPhase::Cancelled, id, point);
     step();
 }
 

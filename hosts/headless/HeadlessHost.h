@@ -108,7 +108,7 @@ public:
     void recordFrameTimes(std::vector<double>* sink) { frameTimes_ = sink; }
 
 private:
-    void queue(TouchEvent::Phase phase, int id, Vec2 point);
+    void queue(TouchPhase phase, int id, Vec2 point);
     // The frame the stage shows: the last one drawn when every frame is,
     // else drawn now.
     const Image& shownImage();

@@ -5,7 +5,7 @@ namespace engine::web {
 void TouchHold::filter(std::vector<TouchEvent>& events, const Waiting& waiting,
                        std::vector<TouchEvent>& out) {
     for (const TouchEvent& event : events) {
-        if (!holding_ && event.phase == TouchEvent::Phase::Began && waiting({event.x, event.y})) {
+        if (!holding_ && event.phase == TouchPhase::Began && waiting({event.x, event.y})) {
             holding_ = true;
             heldAt_ = {event.x, event.y};
         }

@@ -29,7 +29,7 @@ public:
     bool isDown(int id) const { return down_.count(id) != 0; }
 
 private:
-    void finish(TouchEvent::Phase phase, int id, Vec2 point, std::vector<TouchEvent>& out);
+    void finish(TouchPhase phase, int id, Vec2 point, std::vector<TouchEvent>& out);
 
     std::map<int, Vec2> down_;
 };

@@ -29,22 +29,22 @@ void WebInput::cancelAll() {
     flush();
 }
 
-void WebInput::send(Phase phase, int id, double cssX, double cssY) {
+void WebInput::send(TouchPhase phase, int id, double cssX, double cssY) {
     // The callbacks sit on the canvas, so the backdrop beside it sends no
     // touch; a touch that began on the game is followed anywhere.
-    if (phase == Phase::Began && !platform_.onCanvas(cssX, cssY)) return;
+    if (phase == TouchPhase::Began && !platform_.onCanvas(cssX, cssY)) return;
     const Vec2 point = platform_.toDesign(cssX, cssY);
     switch (phase) {
-        case Phase::Began:
+        case TouchPhase::Began:
             tracker_.began(id, point, pending_);
             break;
-        case Phase::Moved:
+        case TouchPhase::Moved:
             tracker_.moved(id, point, pending_);
             break;
-        case Phase::Ended:
+        case TouchPhase::Ended:
             tracker_.ended(id, point, pending_);
             break;
-        case Phase::Cancelled:
+        case TouchPhase::Cancelled:
             tracker_.cancelled(id, point, pending_);
             break;
     }
@@ -87,10 +87,10 @@ void WebInput::queue(const std::vector<TouchEvent>& events) {
 
 int WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& input = *static_cast<WebInput*>(self);
-    Phase phase = Phase::Moved;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) phase = Phase::Began;
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) phase = Phase::Ended;
-    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) phase = Phase::Cancelled;
+    TouchPhase phase = TouchPhase::Moved;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) phase = TouchPhase::Began;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) phase = TouchPhase::Ended;
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) phase = TouchPhase::Cancelled;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
@@ -105,9 +105,9 @@ int WebInput::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     const int id = TouchTracker::kMouseId;
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
     if (type != EMSCRIPTEN_EVENT_MOUSEDOWN && !input.tracker_.isDown(id)) return false;
-    Phase phase = Phase::Moved;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) phase = Phase::Began;
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = Phase::Ended;
+    TouchPhase phase = TouchPhase::Moved;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) phase = TouchPhase::Began;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = TouchPhase::Ended;
     input.send(phase, id, event->clientX, event->clientY);
     input.flush();
     return true;

@@ -35,9 +35,8 @@ public:
     bool holding() const { return hold_.holding(); }
 
 private:
-    enum class Phase { Began, Moved, Ended, Cancelled };
     // A CSS pixel of the viewport.
-    void send(Phase phase, int id, double cssX, double cssY);
+    void send(TouchPhase phase, int id, double cssX, double cssY);
     void flush();
 
     static int onTouch(int type, const EmscriptenTouchEvent* event, void* self);

@@ -13,9 +13,9 @@
 namespace {
 
 using engine::TouchEvent;
+using engine::TouchPhase;
 using engine::desktop::SurfaceGeometry;
 using engine::desktop::TouchInput;
-using Phase = TouchEvent::Phase;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event event{};
@@ -66,7 +66,7 @@ protected:
     TouchInput input{engine::Director::instance()};
 };
 
-void expectTouch(const TouchEvent& touch, Phase phase, int id, float x, float y) {
+void expectTouch(const TouchEvent& touch, TouchPhase phase, int id, float x, float y) {
     EXPECT_EQ(touch.phase, phase);
     EXPECT_EQ(touch.id, id);
     EXPECT_FLOAT_EQ(touch.x, x);
@@ -82,9 +82,9 @@ TEST_F(DesktopTouches, LeftButtonIsOneTouchInDesignUnits) {
         mouseMotion(130, 50),
     });
     ASSERT_EQ(out.size(), 3u);
-    expectTouch(out[0], Phase::Began, 0, 200, 600);
-    expectTouch(out[1], Phase::Moved, 0, 220, 580);
-    expectTouch(out[2], Phase::Ended, 0, 240, 560);
+    expectTouch(out[0], TouchPhase::Began, 0, 200, 600);
+    expectTouch(out[1], TouchPhase::Moved, 0, 220, 580);
+    expectTouch(out[2], TouchPhase::Ended, 0, 240, 560);
 }
 
 TEST_F(DesktopTouches, OtherButtonsAndSynthesisedMiceAreIgnored) {
@@ -113,13 +113,13 @@ TEST_F(DesktopTouches, FingersTakeTheSmallestFreeIds) {
         finger(SDL_FINGERDOWN, 41, 0.5f, 0.5f, 8),   // same number, other device
     });
     ASSERT_EQ(out.size(), 7u);
-    expectTouch(out[0], Phase::Began, 0, 284, 320);
-    expectTouch(out[1], Phase::Began, 1, 852, 320);
-    expectTouch(out[2], Phase::Moved, 1, 852, 480);
-    expectTouch(out[3], Phase::Ended, 0, 284, 320);
-    expectTouch(out[4], Phase::Began, 0, 568, 320);
-    expectTouch(out[5], Phase::Began, 2, 568, 0);
-    expectTouch(out[6], Phase::Began, 3, 568, 320);
+    expectTouch(out[0], TouchPhase::Began, 0, 284, 320);
+    expectTouch(out[1], TouchPhase::Began, 1, 852, 320);
+    expectTouch(out[2], TouchPhase::Moved, 1, 852, 480);
+    expectTouch(out[3], TouchPhase::Ended, 0, 284, 320);
+    expectTouch(out[4], TouchPhase::Began, 0, 568, 320);
+    expectTouch(out[5], TouchPhase::Began, 2, 568, 0);
+    expectTouch(out[6], TouchPhase::Began, 3, 568, 320);
 }
 
 TEST_F(DesktopTouches, CancellingLiftsEveryTouchWhereItLastWas) {
@@ -131,8 +131,8 @@ TEST_F(DesktopTouches, CancellingLiftsEveryTouchWhereItLastWas) {
     std::vector<TouchEvent> out;
     input.cancelAll(out);
     ASSERT_EQ(out.size(), 2u);
-    expectTouch(out[0], Phase::Cancelled, 0, 220, 580);
-    expectTouch(out[1], Phase::Cancelled, 1, 284, 320);
+    expectTouch(out[0], TouchPhase::Cancelled, 0, 220, 580);
+    expectTouch(out[1], TouchPhase::Cancelled, 1, 284, 320);
     EXPECT_FALSE(input.anyDown());
     // Lifting afterwards sends nothing more.
     EXPECT_TRUE(
@@ -148,8 +148,8 @@ TEST_F(DesktopTouches, TheCoverFitMapsAResizedWindow) {
     const auto out =
         feed({mouseButton(SDL_MOUSEBUTTONDOWN, 400, 300), mouseButton(SDL_MOUSEBUTTONUP, 0, 600)});
     ASSERT_EQ(out.size(), 2u);
-    expectTouch(out[0], Phase::Began, 0, 568, 320);
-    expectTouch(out[1], Phase::Ended, 0, 132.5f / 0.9375f, 0);
+    expectTouch(out[0], TouchPhase::Began, 0, 568, 320);
+    expectTouch(out[1], TouchPhase::Ended, 0, 132.5f / 0.9375f, 0);
 }
 
 // A wide window frames the game: points map onto the surface, a touch that

@@ -7,11 +7,11 @@
 namespace {
 
 using engine::TouchEvent;
+using engine::TouchPhase;
 using engine::web::TouchTracker;
-using Phase = TouchEvent::Phase;
 
 struct Seen {
-    Phase phase;
+    TouchPhase phase;
     int id;
     float x;
 };
@@ -44,12 +44,12 @@ TEST(TouchTracker, TwoFingersKeepTheirOwnIdsAndOnlyFingersDownMove) {
     tracker.moved(3, {13, 0}, out);  // after its end
     tracker.ended(3, {13, 0}, out);  // a second end
     tracker.cancelled(7, {22, 0}, out);
-    expectEvents(out, {{Phase::Began, 3, 10},
-                       {Phase::Began, 7, 20},
-                       {Phase::Moved, 7, 21},
-                       {Phase::Moved, 3, 11},
-                       {Phase::Ended, 3, 12},
-                       {Phase::Cancelled, 7, 22}});
+    expectEvents(out, {{TouchPhase::Began, 3, 10},
+                       {TouchPhase::Began, 7, 20},
+                       {TouchPhase::Moved, 7, 21},
+                       {TouchPhase::Moved, 3, 11},
+                       {TouchPhase::Ended, 3, 12},
+                       {TouchPhase::Cancelled, 7, 22}});
 }
 
 TEST(TouchTracker, ABeginForAFingerDownEndsTheOldTouchFirst) {
@@ -57,7 +57,8 @@ TEST(TouchTracker, ABeginForAFingerDownEndsTheOldTouchFirst) {
     std::vector<TouchEvent> out;
     tracker.began(1, {10, 0}, out);
     tracker.began(1, {30, 0}, out);
-    expectEvents(out, {{Phase::Began, 1, 10}, {Phase::Ended, 1, 30}, {Phase::Began, 1, 30}});
+    expectEvents(
+        out, {{TouchPhase::Began, 1, 10}, {TouchPhase::Ended, 1, 30}, {TouchPhase::Began, 1, 30}});
     EXPECT_TRUE(tracker.isDown(1));
 }
 
@@ -69,7 +70,8 @@ TEST(TouchTracker, CancelAllLiftsEveryFingerWhereItLastWas) {
     tracker.moved(1, {15, 0}, out);
     out.clear();
     tracker.cancelAll(out);
-    expectEvents(out, {{Phase::Cancelled, 1, 15}, {Phase::Cancelled, TouchTracker::kMouseId, 50}});
+    expectEvents(
+        out, {{TouchPhase::Cancelled, 1, 15}, {TouchPhase::Cancelled, TouchTracker::kMouseId, 50}});
     out.clear();
     tracker.moved(1, {16, 0}, out);
     tracker.cancelAll(out);
