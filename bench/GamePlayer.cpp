@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/state/GameManage.h"
-#include "app/state/SceneManager.h"
+#include "app/state/GameState.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/Scenario.h"
 #include "hosts/shared/SceneQuery.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/tracing/CharacterTable.h"
@@ -18,16 +18,10 @@ using engine::Vec2;
 
 GamePlayer::GamePlayer(engine::DeviceProfile profile)
     : host(profile, engine::headless::surfaceFor(profile)) {
-    // Every launch starts from a fresh process's state.
-    SceneManager* sound = SceneManager::getInstence();
-    sound->musicOn = sound->effectsOn = true;
-    sound->musicToggleState = sound->effectsToggleState = true;
-    GameManage::getInstence()->selectedStyle = 0;
-    GameManage::getInstence()->styleTileMap = nullptr;
     srand48(7);
 }
 
-GamePlayer::~GamePlayer() { GameManage::getInstence()->styleTileMap = nullptr; }
+GamePlayer::~GamePlayer() { resetGameState(); }
 
 bool GamePlayer::launch() { return engine::headless::launchGame(host, BIMO_RESOURCE_DIR); }
 
@@ -45,9 +39,7 @@ Vec2 GamePlayer::centre() const {
 }
 
 bool GamePlayer::tap(const std::string& picture) {
-    engine::Node* node = host.findByPicture(picture);
-    if (!node || !hosts::isShown(node)) return false;
-    return host.tapNode(node);
+    return engine::headless::tapPicture(host, picture);
 }
 
 bool GamePlayer::inTransition() const {
@@ -99,21 +91,12 @@ bool GamePlayer::changeScene(const std::string& picture, FrameTimes* times) {
     return false;
 }
 
-WritingFrame* GamePlayer::sheet() const {
-    if (auto* tracing = dynamic_cast<WritingFrame*>(host.findByClass("MainGameScene"))) {
-        return tracing;
-    }
-    return dynamic_cast<WritingFrame*>(host.findByClass("AddWordScene"));
-}
+WritingFrame* GamePlayer::sheet() const { return engine::headless::writingSheet(host); }
 
 bool GamePlayer::startSheet() { return tap("MainGame/start_up.png") && waitUntilWritable(); }
 
 bool GamePlayer::waitUntilWritable(double seconds) {
-    for (int frame = 0; frame < seconds * 60; ++frame) {
-        if (sheet() && sheet()->isTouchEnabled()) return true;
-        host.step();
-    }
-    return sheet() && sheet()->isTouchEnabled();
+    return engine::headless::waitUntilWritable(host, static_cast<int>(std::ceil(seconds * 60)));
 }
 
 void GamePlayer::writeOnMat(FrameTimes* times, int frames) {
@@ -141,14 +124,8 @@ void GamePlayer::stroke(const std::vector<Vec2>& points) {
 
 void GamePlayer::passWholeChain() {
     if (auto* tracing = dynamic_cast<MainGameScene*>(sheet())) {
-        std::vector<Vec2> points;
         const int index = tracing->wordIndex;
-        for (int k = 0; k < checkpointCountForIndex(index); ++k) {
-            points.push_back(centre() +
-                             Vec2{static_cast<float>(characterTable[index].offsets[k][0]),
-                                  static_cast<float>(characterTable[index].offsets[k][1])});
-        }
-        stroke(points);
+        stroke(engine::headless::checkpointPath(index, checkpointCountForIndex(index)));
         return;
     }
     auto* calligraphy = dynamic_cast<AddWordScene*>(sheet());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/NativeEntries.h"
+#include "app/state/GameState.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
@@ -29,6 +30,7 @@ bool launchGame(HeadlessHost& host, const std::string& resourceRoot) {
         log::error("HEADLESS", "resource root '" + resourceRoot + "' is not a folder");
         return false;
     }
+    resetGameState();
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(resourceRoot);
     files.setSearchPaths({});

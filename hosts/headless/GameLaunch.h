@@ -12,8 +12,9 @@ namespace engine::headless {
 Size surfaceFor(DeviceProfile profile);
 
 // Points the engine at `resourceRoot` (search paths back at the default,
-// a fresh simulated sound backend, so every launch starts from the same
-// state), then launches the game through its native entries. False when
+// a fresh simulated sound backend and the game state reset, so every launch
+// starts from the same state), then launches the game through its native
+// entries. False when
 // the root is not a folder (one error line) or the host refuses.
 bool launchGame(HeadlessHost& host, const std::string& resourceRoot);
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/Scenario.h"
 #include "screens/menu/StyleTable.h"
 #include "screens/puzzle/PinziScene.h"
 #include "screens/puzzle/PuzzleTables.h"
@@ -87,26 +88,9 @@ inline engine::DeviceProfile profileFor(Screen screen) {
 // Where the main menu's buttons and the overlays' buttons sit, found by
 // picture; when the picture is the broken file, the tap goes to the centre of
 // the first node that was meant to show it (a placeholder keeps its name).
-inline void tapPicture(engine::headless::HeadlessHost& host, const std::string& picture) {
+inline void pressButton(engine::headless::HeadlessHost& host, const std::string& picture) {
     if (engine::Node* node = host.findByPicture(picture)) host.tapNode(node);
     host.step(5);
-}
-
-// Through the first `count` checkpoints of character `index`, in writing order.
-inline void traceCharacter(engine::headless::HeadlessHost& host, int index, int count) {
-    const engine::Size win = engine::Director::instance().getWinSize();
-    std::vector<engine::Vec2> points;
-    for (int k = 0; k < count; ++k) {
-        points.push_back(
-            {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
-             static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
-    }
-    if (points.empty()) {
-        host.drag({{20, 20}, {24, 20}});  // writing that reaches nothing
-        return;
-    }
-    points.insert(points.begin(), points.front());  // the touch-down is no move
-    host.drag(points, 1200);
 }
 
 // Twenty characters, character k traced through k of its checkpoints (so
@@ -114,13 +98,10 @@ inline void traceCharacter(engine::headless::HeadlessHost& host, int index, int 
 inline void traceWholeRun(engine::headless::HeadlessHost& host) {
     for (int index = 0; index < 20; ++index) {
         // The clock starts after the countdown, later after a reminder.
-        for (int frame = 0; frame < 8 * 60; ++frame) {
-            auto* sheet = dynamic_cast<engine::Layer*>(host.findByClass("MainGameScene"));
-            if (sheet && sheet->isTouchEnabled()) break;
-            host.step();
-        }
-        traceCharacter(host, index, checkpointCountForIndex(index) * index / 19);
-        tapPicture(host, "MainGame/finish_btn_1.png");
+        engine::headless::waitUntilWritable(host, 8 * 60);
+        engine::headless::traceCheckpoints(host, index,
+                                           checkpointCountForIndex(index) * index / 19);
+        pressButton(host, "MainGame/finish_btn_1.png");
     }
     host.advance(2.5);
 }
@@ -144,17 +125,17 @@ inline void showScore(engine::headless::HeadlessHost& host, bool success) {
 inline void walkThroughPuzzleStyle(engine::headless::HeadlessHost& host,
                                    const StyleIdentity& style) {
     host.step(2);
-    tapPicture(host, "comFiles/jianghuUp.png");
-    tapPicture(host, "comFiles/cancleUp.png");
-    tapPicture(host, std::string(style.buttonUp));
+    pressButton(host, "comFiles/jianghuUp.png");
+    pressButton(host, "comFiles/cancleUp.png");
+    pressButton(host, std::string(style.buttonUp));
     for (const char* level : {"PinziGame/rongyiUp.png", "PinziGame/nanduUp.png"}) {
-        tapPicture(host, level);
+        pressButton(host, level);
         for (int character = 0; character < kPuzzleCharacters; ++character) {
             for (int piece = 1; piece <= 2; ++piece) {
                 host.tapNode(host.findByTag(PinziScene::kPieceButtonTag + piece));
                 host.step(5);
             }
-            if (character + 1 < kPuzzleCharacters) tapPicture(host, "PinziGame/nextUp.png");
+            if (character + 1 < kPuzzleCharacters) pressButton(host, "PinziGame/nextUp.png");
         }
     }
 }
@@ -169,49 +150,49 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
         case Screen::IPadMainMenu:
             return;
         case Screen::About:
-            tapPicture(host, "comFiles/aboutUp.png");
+            pressButton(host, "comFiles/aboutUp.png");
             return;
         case Screen::ChapterMenu:
-            tapPicture(host, "comFiles/xieziUp.png");
+            pressButton(host, "comFiles/xieziUp.png");
             return;
         case Screen::Tracing:
         case Screen::IPadTracing:
         case Screen::Calligraphy:
-            tapPicture(host, "comFiles/xieziUp.png");
-            tapPicture(host,
-                       screen == Screen::Calligraphy ? "comFiles/yzqUp.png" : "comFiles/xsUp.png");
-            tapPicture(host, "MainGame/start_up.png");
+            pressButton(host, "comFiles/xieziUp.png");
+            pressButton(host,
+                        screen == Screen::Calligraphy ? "comFiles/yzqUp.png" : "comFiles/xsUp.png");
+            pressButton(host, "MainGame/start_up.png");
             host.step(150);
             if (screen != Screen::Calligraphy) {
-                traceCharacter(host, 0, checkpointCountForIndex(0));
+                engine::headless::traceCheckpoints(host, 0, checkpointCountForIndex(0));
             } else {
                 host.drag({{470, 420}, {568, 330}, {660, 250}}, 900);
             }
-            tapPicture(host, "MainGame/finish_btn_1.png");
+            pressButton(host, "MainGame/finish_btn_1.png");
             host.step(60);
-            tapPicture(host, "MainGame/help_btn_1.png");
-            tapPicture(host, "AboutUs/help_back_1.png");
+            pressButton(host, "MainGame/help_btn_1.png");
+            pressButton(host, "AboutUs/help_back_1.png");
             return;
         case Screen::ScoreSuccess:
         case Screen::ScoreFailure:
             showScore(host, screen == Screen::ScoreSuccess);
             return;
         case Screen::Lessons:
-            tapPicture(host, "comFiles/jiangjieUp.png");
-            tapPicture(host, "comFiles/cancleUp.png");
-            tapPicture(host, "JiagouImage/xinUp.png");
+            pressButton(host, "comFiles/jiangjieUp.png");
+            pressButton(host, "comFiles/cancleUp.png");
+            pressButton(host, "JiagouImage/xinUp.png");
             return;
         case Screen::TracingRun:
-            tapPicture(host, "comFiles/xieziUp.png");
-            tapPicture(host, "comFiles/xsUp.png");
-            tapPicture(host, "MainGame/start_up.png");
+            pressButton(host, "comFiles/xieziUp.png");
+            pressButton(host, "comFiles/xsUp.png");
+            pressButton(host, "MainGame/start_up.png");
             traceWholeRun(host);
             return;
         case Screen::LessonsToTheEnd:
-            tapPicture(host, "comFiles/jiangjieUp.png");
-            tapPicture(host, "comFiles/cancleUp.png");
+            pressButton(host, "comFiles/jiangjieUp.png");
+            pressButton(host, "comFiles/cancleUp.png");
             for (const char* stem : {"xin", "fei", "ge", "shao", "ren"}) {
-                tapPicture(host, std::string("JiagouImage/") + stem + "Up.png");
+                pressButton(host, std::string("JiagouImage/") + stem + "Up.png");
                 host.advance(70);
             }
             return;
@@ -219,25 +200,25 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
             for (const char* style :
                  {"comFiles/lgqUp.png", "comFiles/oyxUp.png", "comFiles/zmfUp.png",
                   "comFiles/cslUp.png", "comFiles/sjxUp.png"}) {
-                tapPicture(host, "comFiles/xieziUp.png");
-                tapPicture(host, style);
-                tapPicture(host, "MainGame/start_up.png");
+                pressButton(host, "comFiles/xieziUp.png");
+                pressButton(host, style);
+                pressButton(host, "MainGame/start_up.png");
                 host.advance(1);
-                tapPicture(host, "MainGame/back_up.png");
+                pressButton(host, "MainGame/back_up.png");
                 host.advance(1.5);
             }
             return;
         case Screen::Puzzle:
-            tapPicture(host, "comFiles/jianghuUp.png");
-            tapPicture(host, "comFiles/cancleUp.png");
-            tapPicture(host, "comFiles/yzqUp.png");
-            tapPicture(host, "PinziGame/rongyiUp.png");
+            pressButton(host, "comFiles/jianghuUp.png");
+            pressButton(host, "comFiles/cancleUp.png");
+            pressButton(host, "comFiles/yzqUp.png");
+            pressButton(host, "PinziGame/rongyiUp.png");
             for (int piece = 1; piece <= 2; ++piece) {
                 host.tapNode(host.findByTag(PinziScene::kPieceButtonTag + piece));
                 host.step(5);
             }
-            tapPicture(host, "comFiles/finishUp.png");
-            tapPicture(host, "PinziGame/nextUp.png");
+            pressButton(host, "comFiles/finishUp.png");
+            pressButton(host, "PinziGame/nextUp.png");
             return;
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/TileMap.h"
 #include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/Scenario.h"
 #include "screens/calligraphy/AddWordScene.h"
 #include "screens/puzzle/SpriteTouch.h"
 #include "screens/tracing/CharacterTable.h"
@@ -51,43 +52,21 @@ public:
     }
 
     MainGameScene* tracing() const { return find<MainGameScene>("MainGameScene"); }
-    bool waitUntilWritable() {
-        for (int frame = 0; frame < 6 * 60; ++frame) {
-            if (tracing() && tracing()->isTouchEnabled()) return true;
-            host.step();
-        }
-        return false;
-    }
     // One slow drag through the checkpoints of the current character; a
     // poor character stops one short.
     void traceCharacter(bool well) {
-        ASSERT_TRUE(waitUntilWritable());
+        ASSERT_TRUE(engine::headless::waitUntilWritable(host));
         const int index = tracing()->wordIndex;
-        const engine::Size win = engine::Director::instance().getWinSize();
-        std::vector<Vec2> path;
-        const int count = checkpointCountForIndex(index) - (well ? 0 : 1);
-        for (int k = 0; k < count; ++k) {
-            path.push_back(
-                {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
-                 static_cast<float>(win.height / 2 + characterTable[index].offsets[k][1])});
-        }
-        path.insert(path.begin(), path.front());
-        host.drag(path, 1200);
+        engine::headless::traceCheckpoints(host, index,
+                                           checkpointCountForIndex(index) - (well ? 0 : 1));
         ASSERT_TRUE(tapPicture("MainGame/finish_btn_1.png"));
         host.step();
     }
     AddWordScene* calligraphy() const { return find<AddWordScene>("AddWordScene"); }
-    bool waitUntilSheetWritable() {
-        for (int frame = 0; frame < 6 * 60; ++frame) {
-            if (calligraphy() && calligraphy()->isTouchEnabled()) return true;
-            host.step();
-        }
-        return false;
-    }
     // One slow drag through the checkpoints the style map's object group
     // gives the current character, in file order.
     void brushCharacter() {
-        ASSERT_TRUE(waitUntilSheetWritable());
+        ASSERT_TRUE(engine::headless::waitUntilWritable(host));
         AddWordScene* sheet = calligraphy();
         const engine::TileMap* map = GameManage::getInstence()->styleTileMap.get();
         ASSERT_NE(map, nullptr);

@@ -49,17 +49,9 @@ public:
     // One character traced along its checkpoints and finished, without
     // drawing; false when the sheet does not take strokes.
     bool traceCharacter() {
-        for (int frame = 0; frame < 6 * 60 && !tracing()->isTouchEnabled(); ++frame) host.step();
-        if (!tracing()->isTouchEnabled()) return false;
+        if (!engine::headless::waitUntilWritable(host)) return false;
         const int index = tracing()->wordIndex;
-        const engine::Size win = engine::Director::instance().getWinSize();
-        std::vector<Vec2> path;
-        for (int k = 0; k < checkpointCountForIndex(index); ++k) {
-            path.push_back({float(win.width / 2 + characterTable[index].offsets[k][0]),
-                            float(win.height / 2 + characterTable[index].offsets[k][1])});
-        }
-        path.insert(path.begin(), path.front());
-        host.drag(path, 1200);
+        engine::headless::traceCheckpoints(host, index, checkpointCountForIndex(index));
         return tapPicture("MainGame/finish_btn_1.png");
     }
 

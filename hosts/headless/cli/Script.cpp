@@ -1,5 +1,6 @@
 #include "hosts/headless/cli/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -7,7 +8,10 @@
 #include <sstream>
 
 #include "hosts/headless/GameLaunch.h"
+#include "hosts/headless/Scenario.h"
 #include "hosts/shared/SceneQuery.h"
+#include "screens/tracing/CharacterTable.h"
+#include "screens/tracing/MainGameScene.h"
 
 namespace engine::headless {
 namespace {
@@ -145,8 +149,39 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
         }
         return true;
     }
+    if (verb == "trace") {
+        TraceStep trace;
+        float count = 0;
+        if (w.size() == 2 && w[1] == "all") {
+            step = trace;
+            return true;
+        }
+        if (w.size() != 2 || !parseNumber(w[1], count) || count < 0 || count != std::floor(count)) {
+            error = "expected 'trace <checkpoints>' or 'trace all'";
+            return false;
+        }
+        trace.checkpoints = static_cast<int>(count);
+        step = trace;
+        return true;
+    }
     error = "unknown step '" + verb + "'";
     return false;
+}
+
+bool runTrace(HeadlessHost& host, const TraceStep& trace, std::string& error) {
+    if (!waitUntilWritable(host)) {
+        error = "no writing sheet takes strokes";
+        return false;
+    }
+    auto* tracing = dynamic_cast<MainGameScene*>(writingSheet(host));
+    if (!tracing) {
+        error = "the sheet on stage is not the tracing practice";
+        return false;
+    }
+    const int all = checkpointCountForIndex(tracing->wordIndex);
+    traceCheckpoints(host, tracing->wordIndex,
+                     trace.checkpoints < 0 ? all : std::min(trace.checkpoints, all));
+    return true;
 }
 
 std::string audioJson() {
@@ -190,6 +225,8 @@ bool runStep(HeadlessHost& host, const Step& step, const std::string& outDir, st
             error = "cannot write '" + outDir + "/" + shot->file + "'";
             return false;
         }
+    } else if (const auto* trace = std::get_if<TraceStep>(&step)) {
+        return runTrace(host, *trace, error);
     } else if (const auto* dump = std::get_if<DumpStep>(&step)) {
         std::ofstream file(outDir + "/" + dump->file, std::ios::binary);
         file << dumpGameState(host) << '\n';

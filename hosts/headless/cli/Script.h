@@ -32,8 +32,11 @@ struct ScreenshotStep {
 struct DumpStep {
     std::string file;
 };
-using Step =
-    std::variant<WaitStep, TapPictureStep, TapPointStep, DragStep, ScreenshotStep, DumpStep>;
+struct TraceStep {
+    int checkpoints = -1;  // -1: every one
+};
+using Step = std::variant<WaitStep, TapPictureStep, TapPointStep, DragStep, ScreenshotStep,
+                          DumpStep, TraceStep>;
 
 struct ScriptLine {
     int number = 0;

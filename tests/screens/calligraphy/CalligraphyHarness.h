@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/state/GameManage.h"
-#include "app/state/SceneManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -134,12 +133,8 @@ public:
 
     CalligraphyHarness() : SheetPlayer(host) {
         engine::FileUtils::instance().setFileSource(diskWithFixtures());
-        SceneManager* sound = SceneManager::getInstence();
-        sound->musicOn = sound->effectsOn = true;
-        sound->musicToggleState = sound->effectsToggleState = true;
         srand48(7);
     }
-    ~CalligraphyHarness() { GameManage::getInstence()->styleTileMap = nullptr; }
 
     // A new sheet for `style` (1..6) with `map` (the style's own by
     // default), as the only scene, one frame in.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CalligraphyHarness.h"
+#include "app/state/GameManage.h"
 #include "screens/menu/StyleTable.h"
 #include "tests/screens/menu/GameOnStage.h"
 

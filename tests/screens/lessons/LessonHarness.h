@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state/SceneManager.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "screens/lessons/JiagouLayer.h"
@@ -27,10 +26,7 @@ class LessonHarness : public screens_test::ScreenStage {
 public:
     explicit LessonHarness(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                            engine::Size size = {1136, 640})
-        : ScreenStage(profile, size) {
-        SceneManager* sound = SceneManager::getInstence();
-        sound->musicOn = sound->effectsOn = true;
-    }
+        : ScreenStage(profile, size) {}
 
     // The lesson screen as the only scene, one frame in, explanation shown.
     JiagouLayer* open() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/state/SceneManager.h"
 #include "tests/screens/lessons/LessonHarness.h"
 
 namespace lessons_test {

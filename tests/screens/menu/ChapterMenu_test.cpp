@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GameOnStage.h"
+#include "app/state/GameManage.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "screens/calligraphy/AddWordScene.h"

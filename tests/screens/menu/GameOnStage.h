@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/state/GameManage.h"
-#include "app/state/SceneManager.h"
+#include "app/state/GameState.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/GameLaunch.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/Scenario.h"
 #include "hosts/shared/SceneQuery.h"
 
 class GameOnStage {
@@ -20,11 +20,6 @@ public:
     explicit GameOnStage(engine::DeviceProfile profile,
                          const std::string& resources = BIMO_RESOURCE_DIR)
         : host(profile, engine::headless::surfaceFor(profile)) {
-        SceneManager* sound = SceneManager::getInstence();
-        sound->musicOn = sound->effectsOn = true;
-        sound->musicToggleState = sound->effectsToggleState = true;
-        GameManage::getInstence()->selectedStyle = 0;
-        GameManage::getInstence()->styleTileMap = nullptr;
         previousSink_ = engine::log::setSink(
             [this](engine::log::Level level, std::string_view subsystem, std::string_view message) {
                 if (level == engine::log::Level::Error) {
@@ -34,7 +29,7 @@ public:
         launched = engine::headless::launchGame(host, resources);
     }
     ~GameOnStage() {
-        GameManage::getInstence()->styleTileMap = nullptr;
+        resetGameState();
         engine::log::setSink(previousSink_);
     }
 
@@ -45,9 +40,7 @@ public:
     }
     // Taps the shown button that shows `picture`; false when none is shown.
     bool tapPicture(const std::string& picture) {
-        engine::Node* node = host.findByPicture(picture);
-        if (!node || !hosts::isShown(node)) return false;
-        return host.tapNode(node);
+        return engine::headless::tapPicture(host, picture);
     }
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
 

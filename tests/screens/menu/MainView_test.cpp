@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameOnStage.h"
+#include "app/state/SceneManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/state/GameManage.h"
+#include "app/state/SceneManager.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"

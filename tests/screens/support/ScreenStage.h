@@ -1,11 +1,13 @@
 #pragma once
 // The stage every screen test plays on: the headless host, the resources of
-// its device profile from the build tree and a simulated sound backend whose
-// log tells what was heard. Taps go to buttons by the picture they show.
+// its device profile from the build tree, the game state of a fresh launch
+// and a simulated sound backend whose log tells what was heard. Taps go to
+// buttons by the picture they show.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/state/GameState.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/io/FileUtils.h"
@@ -18,6 +20,7 @@ public:
     explicit ScreenStage(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                          engine::Size size = {1136, 640})
         : host(profile, size) {
+        resetGameState();
         engine::FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
         engine::FileUtils::instance().setSearchPaths(profile == engine::DeviceProfile::iPad
                                                          ? std::vector<std::string>{"ipadHD"}
@@ -27,6 +30,7 @@ public:
         engine::AudioEngine::instance().setBackend(std::move(backend));
     }
     ~ScreenStage() {
+        resetGameState();
         engine::FileUtils::instance().setSearchPaths({});
         engine::FileUtils::instance().setFileSource({});
     }

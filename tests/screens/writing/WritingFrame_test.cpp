@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/state/SceneManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Transition.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state/SceneManager.h"
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/runtime/Director.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -22,18 +21,11 @@ namespace writing_test {
 using engine::Vec2;
 using engine::headless::HeadlessHost;
 
-inline void resetSoundSwitches() {
-    SceneManager* sound = SceneManager::getInstence();
-    sound->musicOn = sound->effectsOn = true;
-    sound->musicToggleState = sound->effectsToggleState = true;
-}
-
 class WritingHarness : public screens_test::ScreenStage {
 public:
     explicit WritingHarness(engine::DeviceProfile profile = engine::DeviceProfile::Android,
                             engine::Size size = {1136, 640})
         : ScreenStage(profile, size) {
-        resetSoundSwitches();
         srand48(7);
     }
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/Director.h"
 #include "hosts/headless/GameLaunch.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "screens/tracing/MainGameScene.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ TEST(Script, AMistakeNamesItsLine) {
         {"\ndrag 0,0 100001,0\n", "t.txt:2: '100001,0' is not a point"},
         {"drag 0,0 100,0 speed 1e-30\n", "t.txt:1: the drag would last longer"},
         {"drag 0,0 99999,0 -99999,0 speed 50\n", "t.txt:1: the drag would last longer"},
+        {"trace\n", "t.txt:1: "},
+        {"trace 1.5\n", "t.txt:1: "},
+        {"trace -1\n", "t.txt:1: "},
+        {"trace every\n", "t.txt:1: "},
     };
     for (const auto& c : cases) {
         std::vector<ScriptLine> steps;
@@ -115,6 +120,38 @@ TEST(Script, AScriptThatIsNoReadableFileIsAnError) {
     std::string text, error;
     ASSERT_TRUE(readScriptFile((dir / "good.txt").string(), text, error)) << error;
     EXPECT_EQ(text, "wait 1f\n");
+}
+
+TEST(Script, TraceTakesACountOfCheckpointsOrAll) {
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("trace 3\ntrace all\n", "s.txt", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(std::get<TraceStep>(steps[0].step).checkpoints, 3);
+    EXPECT_EQ(std::get<TraceStep>(steps[1].step).checkpoints, -1);
+}
+
+// Traced through every checkpoint and finished, the first character counts
+// as written well; on the main menu there is nothing to trace.
+TEST(Script, TraceWritesTheCharacterOnTheTracingSheet) {
+    HeadlessHost host(engine::DeviceProfile::iPhone, surfaceFor(engine::DeviceProfile::iPhone));
+    ASSERT_TRUE(launchGame(host, BIMO_RESOURCE_DIR));
+    std::vector<ScriptLine> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("wait 5f\ntrace 2\n", "menu.txt", steps, error)) << error;
+    EXPECT_FALSE(runScript(host, steps, "menu.txt", "", error));
+    EXPECT_EQ(error, "menu.txt:2: no writing sheet takes strokes");
+
+    ASSERT_TRUE(
+        parseScript("tap comFiles/xieziUp.png\nwait 1s\ntap comFiles/xsUp.png\nwait 1s\n"
+                    "tap MainGame/start_up.png\ntrace all\n"
+                    "tap MainGame/finish_btn_1.png\nwait 10f\n",
+                    "trace.txt", steps, error))
+        << error;
+    ASSERT_TRUE(runScript(host, steps, "trace.txt", "", error)) << error;
+    auto* tracing = dynamic_cast<MainGameScene*>(host.findByClass("MainGameScene"));
+    ASSERT_NE(tracing, nullptr);
+    EXPECT_EQ(tracing->passedCount, 1);
 }
 
 TEST(Script, RunsOnTheGameAndWritesItsOutput) {
