@@ -24,6 +24,12 @@ if(EMSCRIPTEN AND BIMO_WEB_SIMD)
     add_compile_options(-msimd128)
 endif()
 
+# The expensive tier of engine/core/Check.h: on where the tests are built.
+option(BIMO_EXPENSIVE_CHECKS "Run the checks that walk data (BIMO_CHECK_EXPENSIVE)" ${BIMO_TESTS})
+if(BIMO_EXPENSIVE_CHECKS)
+    add_compile_definitions(BIMO_EXPENSIVE_CHECKS)
+endif()
+
 # Third-party single-header libraries, by their own folders (never -I/usr/include,
 # so the same include lines work for the WebAssembly build).
 set(BIMO_STB_INCLUDE "/usr/include/stb" CACHE PATH "stb headers")

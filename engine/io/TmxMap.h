@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Check.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/io/LoadLimits.h"
@@ -82,6 +83,8 @@ struct TmxLayer {
     ValueMap properties;
 
     std::uint32_t gidAt(int column, int rowFromTop) const {
+        BIMO_CHECK(column >= 0 && column < width && rowFromTop >= 0 && rowFromTop < height);
+        BIMO_CHECK_EXPENSIVE(gids.size() == static_cast<std::size_t>(width) * height);
         return gids[static_cast<std::size_t>(rowFromTop) * width + column];
     }
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Check.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/PixelMath.h"
@@ -59,6 +60,11 @@ void Canvas::endBatch() {
     if (!batching_) return;
     batching_ = false;
     findHidden();
+    // One row range per operation, each within the table of hidden runs.
+    BIMO_CHECK(ranges_.size() == batch_.size());
+    BIMO_CHECK_EXPENSIVE(std::all_of(ranges_.begin(), ranges_.end(), [this](const RowRange& r) {
+        return r.offset + std::size_t(r.y1 - r.y0) <= hidden_.size();
+    }));
     std::vector<FrameDamage::Box> boxes;
     if (retained_) {
         damage_.begin(width(), height());

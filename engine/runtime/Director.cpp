@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/render/SpriteFrame.h"
@@ -151,6 +152,8 @@ void Director::dispatchEvents() {
         }
         touchDispatcher_.handleTouch(event.phase, event.id, location);
     }
+    // Registrations made during a dispatch wait until it is over.
+    BIMO_CHECK(!touchDispatcher_.dispatching());
 }
 
 void Director::mainLoop(float dt) {

@@ -52,6 +52,8 @@ public:
     void handleTouch(TouchPhase phase, int id, Vec2 location);
     // Where finger `id` is, while it is down.
     std::optional<Vec2> locationOf(int id) const;
+    // True while a touch is being handed to the delegates.
+    bool dispatching() const { return dispatching_ > 0; }
     // Cancels every touch that is down (the host lost its input).
     void cancelAllTouches();
     // Forgets every touch and registration without calling anyone.

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/action/Action.h"
+#include "engine/core/Check.h"
 #include "engine/runtime/ActionManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
@@ -36,6 +37,10 @@ void Node::insertChild(Node* child) {
     auto at = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
                                [](int z, const Node* existing) { return z < existing->zOrder_; });
     children_.insert(at, child);
+    // Drawing and touch order rely on it: by z, then in order of arrival.
+    BIMO_CHECK_EXPENSIVE(
+        std::is_sorted(children_.begin(), children_.end(),
+                       [](const Node* a, const Node* b) { return a->zOrder_ < b->zOrder_; }));
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
