@@ -107,6 +107,47 @@ private:
     bool ok_ = true;
 };
 
+// The keys of one number, one colour or one vector each, as both directions
+// read and write them; the others (mode, maxParticles, emissionRate,
+// texture, additive, seed) have rules of their own.
+constexpr std::pair<const char*, float ParticleDefinition::*> kNumbers[] = {
+    {"duration", &ParticleDefinition::duration},
+    {"life", &ParticleDefinition::life},
+    {"lifeVariance", &ParticleDefinition::lifeVariance},
+    {"angle", &ParticleDefinition::angle},
+    {"angleVariance", &ParticleDefinition::angleVariance},
+    {"startSize", &ParticleDefinition::startSize},
+    {"startSizeVariance", &ParticleDefinition::startSizeVariance},
+    {"endSize", &ParticleDefinition::endSize},
+    {"endSizeVariance", &ParticleDefinition::endSizeVariance},
+    {"startSpin", &ParticleDefinition::startSpin},
+    {"startSpinVariance", &ParticleDefinition::startSpinVariance},
+    {"endSpin", &ParticleDefinition::endSpin},
+    {"endSpinVariance", &ParticleDefinition::endSpinVariance},
+    {"speed", &ParticleDefinition::speed},
+    {"speedVariance", &ParticleDefinition::speedVariance},
+    {"radialAcceleration", &ParticleDefinition::radialAcceleration},
+    {"radialAccelerationVariance", &ParticleDefinition::radialAccelerationVariance},
+    {"tangentialAcceleration", &ParticleDefinition::tangentialAcceleration},
+    {"tangentialAccelerationVariance", &ParticleDefinition::tangentialAccelerationVariance},
+    {"startRadius", &ParticleDefinition::startRadius},
+    {"startRadiusVariance", &ParticleDefinition::startRadiusVariance},
+    {"endRadius", &ParticleDefinition::endRadius},
+    {"endRadiusVariance", &ParticleDefinition::endRadiusVariance},
+    {"rotatePerSecond", &ParticleDefinition::rotatePerSecond},
+    {"rotatePerSecondVariance", &ParticleDefinition::rotatePerSecondVariance},
+};
+constexpr std::pair<const char*, Color4F ParticleDefinition::*> kColors[] = {
+    {"startColor", &ParticleDefinition::startColor},
+    {"startColorVariance", &ParticleDefinition::startColorVariance},
+    {"endColor", &ParticleDefinition::endColor},
+    {"endColorVariance", &ParticleDefinition::endColorVariance},
+};
+constexpr std::pair<const char*, Vec2 ParticleDefinition::*> kVectors[] = {
+    {"positionVariance", &ParticleDefinition::positionVariance},
+    {"gravity", &ParticleDefinition::gravity},
+};
+
 PlistValue realValue(float value) { return PlistValue::fromReal(value); }
 
 PlistValue arrayOf(std::initializer_list<float> values) {
@@ -140,43 +181,15 @@ bool ParticleDefinition::fromPlist(const PlistValue& root, ParticleDefinition& o
         r.fail("mode", "is neither \"gravity\" nor \"radial\"");
     }
     float maxParticles = static_cast<float>(out.maxParticles);
-    r.number("duration", out.duration);
     r.number("maxParticles", maxParticles);
     r.number("emissionRate", out.emissionRate);
-    r.number("life", out.life);
-    r.number("lifeVariance", out.lifeVariance);
-    r.number("angle", out.angle);
-    r.number("angleVariance", out.angleVariance);
-    r.number("startSize", out.startSize);
-    r.number("startSizeVariance", out.startSizeVariance);
-    r.number("endSize", out.endSize);
-    r.number("endSizeVariance", out.endSizeVariance);
-    r.number("startSpin", out.startSpin);
-    r.number("startSpinVariance", out.startSpinVariance);
-    r.number("endSpin", out.endSpin);
-    r.number("endSpinVariance", out.endSpinVariance);
-    r.color("startColor", out.startColor);
-    r.color("startColorVariance", out.startColorVariance);
-    r.color("endColor", out.endColor);
-    r.color("endColorVariance", out.endColorVariance);
-    r.vector("positionVariance", out.positionVariance);
+    for (const auto& [key, field] : kNumbers) r.number(key, out.*field);
+    for (const auto& [key, field] : kColors) r.color(key, out.*field);
+    for (const auto& [key, field] : kVectors) r.vector(key, out.*field);
     r.text("texture", out.texture);
     r.flag("additive", out.additive);
     float seed = -1;
     r.number("seed", seed);
-    r.number("speed", out.speed);
-    r.number("speedVariance", out.speedVariance);
-    r.vector("gravity", out.gravity);
-    r.number("radialAcceleration", out.radialAcceleration);
-    r.number("radialAccelerationVariance", out.radialAccelerationVariance);
-    r.number("tangentialAcceleration", out.tangentialAcceleration);
-    r.number("tangentialAccelerationVariance", out.tangentialAccelerationVariance);
-    r.number("startRadius", out.startRadius);
-    r.number("startRadiusVariance", out.startRadiusVariance);
-    r.number("endRadius", out.endRadius);
-    r.number("endRadiusVariance", out.endRadiusVariance);
-    r.number("rotatePerSecond", out.rotatePerSecond);
-    r.number("rotatePerSecondVariance", out.rotatePerSecondVariance);
     if (!r.ok()) return false;
     if (maxParticles < 1 || maxParticles > kMaxParticles) {
         error = "'maxParticles' must be 1 to " + std::to_string(kMaxParticles);
@@ -196,44 +209,18 @@ PlistValue ParticleDefinition::toPlist() const {
     root.type = PlistValue::Type::Dict;
     auto& d = root.dict;
     d["mode"] = PlistValue::fromString(mode == Mode::Radial ? "radial" : "gravity");
-    d["duration"] = realValue(duration);
     d["maxParticles"] = PlistValue::fromInteger(maxParticles);
     if (emissionRate >= 0) d["emissionRate"] = realValue(emissionRate);
-    d["life"] = realValue(life);
-    d["lifeVariance"] = realValue(lifeVariance);
-    d["angle"] = realValue(angle);
-    d["angleVariance"] = realValue(angleVariance);
-    d["startSize"] = realValue(startSize);
-    d["startSizeVariance"] = realValue(startSizeVariance);
-    d["endSize"] = realValue(endSize);
-    d["endSizeVariance"] = realValue(endSizeVariance);
-    d["startSpin"] = realValue(startSpin);
-    d["startSpinVariance"] = realValue(startSpinVariance);
-    d["endSpin"] = realValue(endSpin);
-    d["endSpinVariance"] = realValue(endSpinVariance);
-    for (const auto& [key, c] : {std::pair{"startColor", startColor},
-                                 {"startColorVariance", startColorVariance},
-                                 {"endColor", endColor},
-                                 {"endColorVariance", endColorVariance}}) {
+    for (const auto& [key, field] : kNumbers) d[key] = realValue(this->*field);
+    for (const auto& [key, field] : kColors) {
+        const Color4F& c = this->*field;
         d[key] = arrayOf({c.r, c.g, c.b, c.a});
     }
-    d["positionVariance"] = arrayOf({positionVariance.x, positionVariance.y});
+    for (const auto& [key, field] : kVectors)
+        d[key] = arrayOf({(this->*field).x, (this->*field).y});
     d["texture"] = PlistValue::fromString(texture);
     d["additive"] = PlistValue::fromBool(additive);
     if (seed >= 0) d["seed"] = PlistValue::fromInteger(seed);
-    d["speed"] = realValue(speed);
-    d["speedVariance"] = realValue(speedVariance);
-    d["gravity"] = arrayOf({gravity.x, gravity.y});
-    d["radialAcceleration"] = realValue(radialAcceleration);
-    d["radialAccelerationVariance"] = realValue(radialAccelerationVariance);
-    d["tangentialAcceleration"] = realValue(tangentialAcceleration);
-    d["tangentialAccelerationVariance"] = realValue(tangentialAccelerationVariance);
-    d["startRadius"] = realValue(startRadius);
-    d["startRadiusVariance"] = realValue(startRadiusVariance);
-    d["endRadius"] = realValue(endRadius);
-    d["endRadiusVariance"] = realValue(endRadiusVariance);
-    d["rotatePerSecond"] = realValue(rotatePerSecond);
-    d["rotatePerSecondVariance"] = realValue(rotatePerSecondVariance);
     return root;
 }
 
