@@ -14,6 +14,7 @@
 
 #include "app/NativeEntries.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/web/WebAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
@@ -21,7 +22,6 @@
 #include "hosts/shared/SceneQuery.h"
 #include "hosts/web/FrameSamples.h"
 #include "hosts/web/ProfileChoice.h"
-#include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebBook.h"
 #include "hosts/web/WebInput.h"
 #include "hosts/web/WebPlatform.h"
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(web::kResourceRoot);
     files.setSearchPaths({});
-    AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
+    AudioEngine::instance().setBackend(std::make_unique<WebAudioBackend>());
     bimo_audio_install_unlock();
 
     Director& director = Director::instance();

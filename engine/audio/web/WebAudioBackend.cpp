@@ -1,4 +1,4 @@
-#include "hosts/web/WebAudioBackend.h"
+#include "engine/audio/web/WebAudioBackend.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ void bimo_audio_set_effects_volume(double volume);
 void bimo_audio_set_mix_curve(const float* curve, int count, double range);
 }
 
-namespace engine::web {
+namespace engine {
 
 WebAudioBackend::WebAudioBackend() {
     // Sums of up to kRange full scales (a pile of effects over the music)
@@ -87,4 +87,4 @@ void WebAudioBackend::pauseAllEffects() { bimo_audio_pause_all_effects(); }
 void WebAudioBackend::resumeAllEffects() { bimo_audio_resume_all_effects(); }
 void WebAudioBackend::setEffectsVolume(float volume) { bimo_audio_set_effects_volume(volume); }
 
-}  // namespace engine::web
+}  // namespace engine

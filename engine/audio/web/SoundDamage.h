@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace engine::web {
+namespace engine {
 
 class SoundDamage {
 public:
@@ -17,4 +17,4 @@ private:
     std::map<std::string, std::string> known_;
 };
 
-}  // namespace engine::web
+}  // namespace engine

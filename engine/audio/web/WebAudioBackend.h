@@ -1,6 +1,6 @@
 #pragma once
 // Sound on a web page: Web Audio through the page glue (bimo_audio_* in
-// web_library.js). Files come from the page's resource package and are
+// hosts/web/web_library.js, linked with the page). Files come from the page's resource package and are
 // decoded by the browser (decodeAudioData), so MP3 and WAV both play.
 //
 // The browser honours the LAME tag of a generated MP3, so a looping track
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
-#include "hosts/web/SoundDamage.h"
+#include "engine/audio/web/SoundDamage.h"
 
-namespace engine::web {
+namespace engine {
 
 class WebAudioBackend : public AudioBackend {
 public:
@@ -45,4 +45,4 @@ private:
     SoundDamage damage_;
 };
 
-}  // namespace engine::web
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "hosts/web/SoundDamage.h"
+#include "engine/audio/web/SoundDamage.h"
 
 #include <cstdint>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "engine/audio/SoundDuration.h"
 #include "engine/io/FileUtils.h"
 
-namespace engine::web {
+namespace engine {
 
 const std::string& SoundDamage::of(const std::string& name) {
     const auto [at, added] = known_.try_emplace(name);
@@ -22,4 +22,4 @@ const std::string& SoundDamage::of(const std::string& name) {
     return at->second;
 }
 
-}  // namespace engine::web
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "hosts/web/SoundDamage.h"
+#include "engine/audio/web/SoundDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(SoundDamage, ACutFileIsToldOnceAndAWholeOrMissingOneIsNot) {
     root.write("Music/cut.wav", cut);
     root.write("Music/whole.wav", wav(22050, 1, 16, 1.0));
 
-    engine::web::SoundDamage damage;
+    engine::SoundDamage damage;
     const std::string told = damage.of("Music/cut.wav");
     EXPECT_EQ(told.rfind("cut short: its WAV data chunk promises 44100 bytes", 0), 0u) << told;
     EXPECT_EQ(damage.of("Music/whole.wav"), "");
