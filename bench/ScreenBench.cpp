@@ -213,8 +213,7 @@ private:
         }
         // The pieces grow to full size in 2.4 s.
         player_.timeFrames(growth, 150);
-        const std::size_t pieces =
-            hosts::findAllByClass(player_.host.root(), "SpriteTouch").size();
+        const std::size_t pieces = hosts::findAllByClass(player_.host.root(), "SpriteTouch").size();
         const std::string count = std::to_string(pieces) + " overlapping pieces";
         const Vec2 spot = player_.centre() + Vec2{-265, 0};
 

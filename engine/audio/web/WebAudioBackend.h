@@ -1,7 +1,7 @@
 #pragma once
 // Sound on a web page: Web Audio through the page glue (bimo_audio_* in
-// hosts/web/web_library.js, linked with the page). Files come from the page's resource package and are
-// decoded by the browser (decodeAudioData), so MP3 and WAV both play.
+// hosts/web/web_library.js, linked with the page). Files come from the page's resource package and
+// are decoded by the browser (decodeAudioData), so MP3 and WAV both play.
 //
 // The browser honours the LAME tag of a generated MP3, so a looping track
 // joins itself without the encoder's silence; the mix ends in the stage of

@@ -97,8 +97,8 @@ std::optional<double> mp3Seconds(const std::string& bytes) {
             static_cast<std::size_t>(samples / 8 * kbps * 1000 / rate + padding);
         // An encoder's Info (or Xing) frame, first in the stream, holds no sound.
         const std::string_view frame = std::string_view(bytes).substr(at, length);
-        const bool info = at == first &&
-                          (frame.find("Info") != frame.npos || frame.find("Xing") != frame.npos);
+        const bool info =
+            at == first && (frame.find("Info") != frame.npos || frame.find("Xing") != frame.npos);
         if (!info) {
             seconds += static_cast<double>(samples) / rate;
             ++frames;

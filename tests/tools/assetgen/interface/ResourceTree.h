@@ -21,8 +21,8 @@ struct PixelSize {
 std::optional<PixelSize> pngSize(const std::string& bytes);
 
 // Seconds of audio in an MPEG-1/2/2.5 Layer III stream counted frame by frame
-// (an ID3v2 tag in front and the encoder's Info frame are skipped); empty when a frame header is broken or
-// there is no frame at all.
+// (an ID3v2 tag in front and the encoder's Info frame are skipped); empty when a frame header is
+// broken or there is no frame at all.
 std::optional<double> mp3Seconds(const std::string& bytes);
 
 // Seconds of a 16-bit PCM WAV file; empty when it is not one.
