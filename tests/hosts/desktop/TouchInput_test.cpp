@@ -171,9 +171,9 @@ TEST_F(DesktopTouches, TheBackdropBesideAFramedGameTakesNoTouches) {
     const auto out = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 500, 150), mouseMotion(100, 0),
                            mouseButton(SDL_MOUSEBUTTONUP, 100, 0)});
     ASSERT_EQ(out.size(), 3u);
-    expectTouch(out[0], Phase::Began, 0, (1000 - 467) / scale + cutX, 320);
-    expectTouch(out[1], Phase::Moved, 0, (200 - 467) / scale + cutX, 640);
-    expectTouch(out[2], Phase::Ended, 0, (200 - 467) / scale + cutX, 640);
+    expectTouch(out[0], TouchPhase::Began, 0, (1000 - 467) / scale + cutX, 320);
+    expectTouch(out[1], TouchPhase::Moved, 0, (200 - 467) / scale + cutX, 640);
+    expectTouch(out[2], TouchPhase::Ended, 0, (200 - 467) / scale + cutX, 640);
 }
 
 }  // namespace
