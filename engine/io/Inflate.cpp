@@ -389,6 +389,13 @@ bool intoVector(Wrapped inflate, const std::vector<std::uint8_t>& in, std::size_
     return true;
 }
 
+// The loaders' seam wants the room filled exactly.
+bool filled(std::size_t written, std::size_t outLength, std::string& error) {
+    if (written == outLength) return true;
+    error = "inflates to " + std::to_string(written) + " bytes, not " + std::to_string(outLength);
+    return false;
+}
+
 #ifdef BIMO_HAVE_LIBDEFLATE
 bool libdeflateExactly(DeflateWrapper wrapper, const std::uint8_t* in, std::size_t inLength,
                        std::uint8_t* out, std::size_t outLength, std::string& error) {
@@ -413,12 +420,7 @@ bool libdeflateExactly(DeflateWrapper wrapper, const std::uint8_t* in, std::size
         error = wrapper == DeflateWrapper::Zlib ? "corrupt zlib data" : "corrupt gzip data";
         return false;
     }
-    if (written != outLength) {
-        error =
-            "inflates to " + std::to_string(written) + " bytes, not " + std::to_string(outLength);
-        return false;
-    }
-    return true;
+    return filled(written, outLength, error);
 }
 #endif
 
@@ -453,16 +455,9 @@ bool inflateExactly(DeflateWrapper wrapper, const std::uint8_t* in, std::size_t 
     return libdeflateExactly(wrapper, in, inLength, out, outLength, error);
 #else
     std::size_t written = 0;
-    if (!(wrapper == DeflateWrapper::Zlib ? ourZlib : ourGzip)(in, inLength, out, outLength,
-                                                               written, error)) {
-        return false;
-    }
-    if (written != outLength) {
-        error =
-            "inflates to " + std::to_string(written) + " bytes, not " + std::to_string(outLength);
-        return false;
-    }
-    return true;
+    return (wrapper == DeflateWrapper::Zlib ? ourZlib : ourGzip)(in, inLength, out, outLength,
+                                                                 written, error) &&
+           filled(written, outLength, error);
 #endif
 }
 
