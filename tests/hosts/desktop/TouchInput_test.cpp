@@ -160,7 +160,7 @@ TEST_F(DesktopTouches, TheBackdropBesideAFramedGameTakesNoTouches) {
     ASSERT_EQ(framed, (hosts::PixelRect{467, 0, 1065, 600}));
     surface = {{1000, 300}, {2000, 600}, framed};
     engine::Director::instance().setFrameSize({1065, 600});
-    const float scale = 600.0f / 640;  // pixels per design unit
+    const float scale = 600.0f / 640;              // pixels per design unit
     const float cutX = (1136 - 1065 / scale) / 2;  // under a pixel
     EXPECT_TRUE(
         feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 150), mouseButton(SDL_MOUSEBUTTONUP, 100, 150),

@@ -17,7 +17,7 @@ inline constexpr Rgb inkSoft{0.35, 0.31, 0.28};        // diluted ink for outlin
 // Black lacquer, dark enough that the pure red, white and grey of the game's
 // text labels all read on it at 4.5:1 or more.
 inline constexpr Rgb lacquer{0.043, 0.038, 0.035};
-inline constexpr Rgb vermilion{0.820, 0.216, 0.133};   // seal red
+inline constexpr Rgb vermilion{0.820, 0.216, 0.133};  // seal red
 inline constexpr Rgb vermilionDark{0.612, 0.137, 0.086};
 inline constexpr Rgb jade{0.275, 0.604, 0.467};
 inline constexpr Rgb jadeDark{0.165, 0.431, 0.329};
