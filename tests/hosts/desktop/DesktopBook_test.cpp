@@ -20,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using desktoptest::waitFor;
 
 // The window has the design size, so design units are window pixels (y down).
 constexpr int kWidth = 1136;
@@ -30,15 +31,6 @@ std::string read(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool waitFor(double seconds, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return condition();
 }
 
 std::string at(engine::Vec2 design) {

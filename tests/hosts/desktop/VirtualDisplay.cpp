@@ -119,6 +119,15 @@ VirtualDisplay::~VirtualDisplay() {
     if (server_) server_->stop(SIGTERM, 10);
 }
 
+bool waitFor(double seconds, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return condition();
+}
+
 std::optional<std::string> runOn(const std::string& display, const std::string& command) {
     const std::string line = "DISPLAY=" + display + " " + command;
     FILE* pipe = ::popen(line.c_str(), "r");

@@ -4,6 +4,7 @@
 // of a window on it.
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ private:
 // Runs a shell command with DISPLAY set; its trimmed stdout, or nothing when
 // it failed.
 std::optional<std::string> runOn(const std::string& display, const std::string& command);
+
+// Asks `condition` every 200 ms for up to `seconds`; whether it came true.
+bool waitFor(double seconds, const std::function<bool()>& condition);
 
 // The window's content as an image (xwd and ImageMagick); empty on failure.
 engine::Image screenshot(const std::string& display, const std::string& window,

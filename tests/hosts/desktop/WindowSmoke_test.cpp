@@ -37,6 +37,7 @@ using desktoptest::framedDifference;
 using desktoptest::runOn;
 using desktoptest::screenshot;
 using desktoptest::VirtualDisplay;
+using desktoptest::waitFor;
 
 // Both narrower than the design, so the game is framed above and below.
 constexpr int kWindowWidth = 800;
@@ -137,15 +138,6 @@ void expectWholeInWindow(const std::vector<engine::Rect>& rects, int width, int 
             << topLeft.y << " - " << bottomRight.x << ", " << bottomRight.y << " in " << width
             << " x " << height;
     }
-}
-
-bool waitFor(double seconds, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return condition();
 }
 
 std::string readFile(const fs::path& path) {

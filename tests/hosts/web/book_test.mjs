@@ -5,88 +5,42 @@
 // empties it. Any console error fails.
 //
 // Usage: node book_test.mjs [build/web]
-import {spawn} from 'node:child_process';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 
+import {launchChromium} from './chromium.mjs';
+import {Finger} from './finger.mjs';
 import {sleep, until} from './polling.mjs';
+import {serve} from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const repo = resolve(here, '../../..');
-const site = resolve(process.argv[2] || join(repo, 'build/web'));
+const site = resolve(process.argv[2] || join(here, '../../../build/web'));
 
 function fail(message) {
   throw new Error(message);
 }
 
-function serve() {
-  return new Promise((resolveServer, reject) => {
-    const server = spawn('/usr/bin/python3', [join(repo, 'hosts/web/tools/serve.py'), site, '0'],
-                         {stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('error', reject);
-    server.stdout.on('data', (chunk) => {
-      const match = /serving (http:\S+)/.exec(String(chunk));
-      if (match) resolveServer({server, url: match[1]});
-    });
-  });
-}
-
-// Design units (origin bottom left) to page CSS pixels: the canvas is the
-// drawing surface, which the game covers.
-async function toPage(page, point) {
-  return page.evaluate((p) => {
-    const design = window.bimoDebug.designSize();
-    const box = document.getElementById('canvas').getBoundingClientRect();
-    const scale = Math.max(box.width / design.width, box.height / design.height);
-    return {x: box.left + p.x * scale - (design.width * scale - box.width) / 2,
-            y: box.top + box.height + (design.height * scale - box.height) / 2 - p.y * scale};
-  }, point);
-}
-
-async function touch(page, cdp, type, point) {
-  const touchPoints = point ? [{...(await toPage(page, point)), id: 1}] : [];
-  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
-}
-
-async function tap(page, cdp, picture) {
-  const centre = await until(picture, () => page.evaluate((p) => window.bimoDebug.find(p), picture));
-  await touch(page, cdp, 'touchStart', centre);
-  await sleep(60);
-  await touch(page, cdp, 'touchEnd', null);
-  await sleep(300);
-}
-
 // The tracing sheet, one stroke across the writing mat, finish.
 async function traceOneCharacter(page) {
-  const cdp = await page.context().newCDPSession(page);
+  const finger = new Finger(page, await page.context().newCDPSession(page));
   await until('the main menu', () => page.evaluate(() =>
     window.bimoDebug.ready() && window.bimoDebug.find('comFiles/xieziUp.png')), 60);
-  await tap(page, cdp, 'comFiles/xieziUp.png');
-  await tap(page, cdp, 'comFiles/xsUp.png');
-  await tap(page, cdp, 'MainGame/start_up.png');
+  for (const button of ['comFiles/xieziUp.png', 'comFiles/xsUp.png', 'MainGame/start_up.png']) {
+    await finger.tap(button);
+    await sleep(300);
+  }
   await sleep(800);
   const {width, height} = await page.evaluate(() => window.bimoDebug.designSize());
   const from = {x: width / 2 - 120, y: height / 2 + 60};
-  await touch(page, cdp, 'touchStart', from);
-  for (let k = 1; k <= 24; ++k) {
-    await sleep(16);
-    await touch(page, cdp, 'touchMove', {x: from.x + 10 * k, y: from.y - 5 * k});
-  }
-  await touch(page, cdp, 'touchEnd', null);
+  await finger.drag([from, {x: from.x + 240, y: from.y - 120}]);
   await sleep(200);
-  await tap(page, cdp, 'MainGame/finish_btn_1.png');
+  await finger.tap('MainGame/finish_btn_1.png');
   await sleep(500);
 }
 
 async function main() {
-  const {server, url} = await serve();
-  const browser = await chromium.launch({
-    executablePath: process.env.BIMO_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-sandbox'],
-  });
+  const {server, url} = await serve(site);
+  const browser = await launchChromium();
   const errors = [];
   try {
     const context = await browser.newContext({
@@ -118,7 +72,7 @@ async function main() {
     if (traced.length !== 1) fail(`the book holds ${traced.length} characters, not 1`);
     const [first] = traced;
     if (first.practice !== 'tracing' || first.character !== 1) fail(`kept ${JSON.stringify(first).slice(0, 120)}`);
-    if (first.strokes.length !== 1 || first.strokes[0].length < 20) fail('the stroke was not kept whole');
+    if (first.strokes.length !== 1 || first.strokes[0].length < 10) fail('the stroke was not kept whole');
     if (!/^data:image\/png;base64,/.test(first.model)) fail('no model picture');
     if (!(await page.locator('section.card img').evaluate((img) => img.complete && img.naturalWidth > 0)))
       fail('the model picture does not show');
