@@ -1,7 +1,6 @@
 // The packager's guard: a tree with a link leading out of it is refused
 // before its files are copied into the page, naming each such link.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,28 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Checked {
-    int status = -1;
-    std::string output;
-};
-
-Checked checkLinks(const fs::path& tree) {
-    const std::string command = "/usr/bin/python3 " BIMO_SOURCE_DIR
-                                "/hosts/web/tools/check_links.py '" +
-                                tree.string() + "' 2>&1";
-    Checked run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandOutcome checkLinks(const fs::path& tree) {
+    return runCommand("/usr/bin/python3 " BIMO_SOURCE_DIR "/hosts/web/tools/check_links.py '" +
+                      tree.string() + "'");
 }
 
 TEST(CheckLinks, ALinkOutOfTheTreeIsRefusedOneWithinItIsNot) {
@@ -41,7 +27,7 @@ TEST(CheckLinks, ALinkOutOfTheTreeIsRefusedOneWithinItIsNot) {
     std::ofstream(dir / "secret.txt") << "secret";
     fs::create_symlink("a.png", dir / "tree/pics/b.png");
     fs::create_symlink("../pics", dir / "tree/pics/again");
-    Checked run = checkLinks(dir / "tree");
+    CommandOutcome run = checkLinks(dir / "tree");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
 

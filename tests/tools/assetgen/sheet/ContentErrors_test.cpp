@@ -15,29 +15,13 @@
 #include <vector>
 
 #include "SheetFiles.h"
+#include "tests/support/RunCommand.h"
 
 namespace sheet_test {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-Outcome run(const std::string& command) {
-    Outcome result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 json contentFile(const std::string& name) {
     return json::parse(readText(repositoryDir() / "content" / name));
@@ -159,8 +143,8 @@ TEST(ContentErrors, NameTheListPlaceAndCharacterAndWhatToDo) {
         const std::string generate = std::string(c.generate) == "--print-character-table"
                                          ? c.generate
                                          : "--out " + (base / "out").string() + " " + c.generate;
-        const Outcome result =
-            run(assetgenProgram().string() + " --content " + content.string() + " " + generate);
+        const CommandOutcome result = runCommand(assetgenProgram().string() + " --content " +
+                                                 content.string() + " " + generate);
         EXPECT_EQ(result.status != 0, c.fails) << result.output;
         for (const std::string& words : c.said)
             EXPECT_NE(result.output.find(words), std::string::npos) << result.output;
