@@ -14,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 // The recorder with a stopwatch round each of its calls: one sample a frame.
 class TimedBook : public hosts::FrameObserver {
 public:
-    explicit TimedBook(book::ProgressRecorder& book) : book_(book) {}
+    explicit TimedBook(hosts::book::ProgressRecorder& book) : book_(book) {}
     void beforeFrame(const std::vector<engine::TouchEvent>& touches, double time,
                      const ShownFrame& shown) override {
         const Clock::time_point start = Clock::now();
@@ -30,7 +30,7 @@ public:
     std::vector<double> samples;
 
 private:
-    book::ProgressRecorder& book_;
+    hosts::book::ProgressRecorder& book_;
     double pending_ = 0;
 };
 
@@ -39,7 +39,7 @@ private:
 void benchBookRecorder(std::vector<Row>& rows) {
     GamePlayer player(engine::DeviceProfile::Android);
     int pages = 0;
-    book::ProgressRecorder book([&pages](const book::BookEntry&) { ++pages; });
+    hosts::book::ProgressRecorder book([&pages](const hosts::book::BookEntry&) { ++pages; });
     TimedBook timed(book);
     // As on the real hosts, whose frames are all drawn: the recorder's look
     // at a frame is then only a copy.

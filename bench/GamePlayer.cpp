@@ -17,13 +17,13 @@ namespace bench {
 using engine::Vec2;
 
 GamePlayer::GamePlayer(engine::DeviceProfile profile)
-    : host(profile, engine::headless::surfaceFor(profile)) {
+    : host(profile, hosts::headless::surfaceFor(profile)) {
     srand48(7);
 }
 
 GamePlayer::~GamePlayer() { resetGameState(); }
 
-bool GamePlayer::launch() { return engine::headless::launchGame(host, BIMO_RESOURCE_DIR); }
+bool GamePlayer::launch() { return hosts::headless::launchGame(host, BIMO_RESOURCE_DIR); }
 
 std::string GamePlayer::sizeName() const {
     const engine::Size win = engine::Director::instance().getWinSize();
@@ -39,7 +39,7 @@ Vec2 GamePlayer::centre() const {
 }
 
 bool GamePlayer::tap(const std::string& picture) {
-    return engine::headless::tapPicture(host, picture);
+    return hosts::headless::tapPicture(host, picture);
 }
 
 bool GamePlayer::inTransition() const {
@@ -91,12 +91,12 @@ bool GamePlayer::changeScene(const std::string& picture, FrameTimes* times) {
     return false;
 }
 
-WritingFrame* GamePlayer::sheet() const { return engine::headless::writingSheet(host); }
+WritingFrame* GamePlayer::sheet() const { return hosts::headless::writingSheet(host); }
 
 bool GamePlayer::startSheet() { return tap("MainGame/start_up.png") && waitUntilWritable(); }
 
 bool GamePlayer::waitUntilWritable(double seconds) {
-    return engine::headless::waitUntilWritable(host, static_cast<int>(std::ceil(seconds * 60)));
+    return hosts::headless::waitUntilWritable(host, static_cast<int>(std::ceil(seconds * 60)));
 }
 
 void GamePlayer::writeOnMat(FrameTimes* times, int frames) {
@@ -125,7 +125,7 @@ void GamePlayer::stroke(const std::vector<Vec2>& points) {
 void GamePlayer::passWholeChain() {
     if (auto* tracing = dynamic_cast<MainGameScene*>(sheet())) {
         const int index = tracing->wordIndex;
-        stroke(engine::headless::checkpointPath(index, checkpointCountForIndex(index)));
+        stroke(hosts::headless::checkpointPath(index, checkpointCountForIndex(index)));
         return;
     }
     auto* calligraphy = dynamic_cast<AddWordScene*>(sheet());

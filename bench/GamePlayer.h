@@ -76,7 +76,7 @@ public:
     // screen; false when the sheet stops taking strokes.
     bool writeRemainingCharacters();
 
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
 
 private:
     void stroke(const std::vector<engine::Vec2>& points);

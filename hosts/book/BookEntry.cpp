@@ -4,7 +4,7 @@
 
 #include "hosts/shared/SceneQuery.h"
 
-namespace book {
+namespace hosts::book {
 namespace {
 
 // Tenths of a design unit and hundredths of a second are finer than a
@@ -61,4 +61,4 @@ std::string toJson(const BookEntry& entry) {
     return out + "}";
 }
 
-}  // namespace book
+}  // namespace hosts::book

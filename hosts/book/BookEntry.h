@@ -6,7 +6,7 @@
 
 #include "engine/core/Geometry.h"
 
-namespace book {
+namespace hosts::book {
 
 // A point of the child's writing: seconds since the character's first touch,
 // and design units from the bottom-left corner of the writing area (y up).
@@ -37,4 +37,4 @@ struct BookEntry {
 // The entry as one JSON object (UTF-8, no line breaks).
 std::string toJson(const BookEntry& entry);
 
-}  // namespace book
+}  // namespace hosts::book

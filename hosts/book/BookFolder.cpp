@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "hosts/book/BookPageTemplate.h"
 
-namespace book {
+namespace hosts::book {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +158,4 @@ std::string bookPageWith(const std::vector<std::string>& pages) {
     return page.substr(0, at + marker.size()) + data + page.substr(at + marker.size());
 }
 
-}  // namespace book
+}  // namespace hosts::book

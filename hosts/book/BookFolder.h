@@ -13,7 +13,7 @@
 
 #include "hosts/book/BookEntry.h"
 
-namespace book {
+namespace hosts::book {
 
 class BookFolder {
 public:
@@ -38,4 +38,4 @@ private:
 // The book page with `pages` (JSON objects) inside it.
 std::string bookPageWith(const std::vector<std::string>& pages);
 
-}  // namespace book
+}  // namespace hosts::book

@@ -1,8 +1,8 @@
 #pragma once
 // The book page (page/book.html), built into the program.
 
-namespace book {
+namespace hosts::book {
 
 extern const char* const kBookPageHtml;
 
-}  // namespace book
+}  // namespace hosts::book

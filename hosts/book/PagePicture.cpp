@@ -8,7 +8,7 @@
 #include "engine/io/Base64.h"
 #include "engine/render/ImageCodec.h"
 
-namespace book {
+namespace hosts::book {
 
 std::string pagePicture(const engine::Image& frame, const engine::Rect& area) {
     // Rows are stored top first; the area is measured from the bottom.
@@ -47,4 +47,4 @@ std::string pagePicture(const engine::Image& frame, const engine::Rect& area) {
     return "data:image/png;base64," + engine::encodeBase64(png);
 }
 
-}  // namespace book
+}  // namespace hosts::book

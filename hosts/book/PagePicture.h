@@ -7,10 +7,10 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/Image.h"
 
-namespace book {
+namespace hosts::book {
 
 constexpr int kPagePictureSide = 160;
 
 std::string pagePicture(const engine::Image& frame, const engine::Rect& area);
 
-}  // namespace book
+}  // namespace hosts::book

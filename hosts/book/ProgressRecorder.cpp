@@ -8,7 +8,7 @@
 #include "hosts/book/PagePicture.h"
 #include "hosts/shared/SceneQuery.h"
 
-namespace book {
+namespace hosts::book {
 namespace {
 
 using engine::Node;
@@ -334,4 +334,4 @@ void ProgressRecorder::finishCharacter(const Sight& before, const Sight& now, do
     beginCharacter();
 }
 
-}  // namespace book
+}  // namespace hosts::book

@@ -18,7 +18,7 @@
 #include "hosts/book/BookEntry.h"
 #include "hosts/shared/FrameObserver.h"
 
-namespace book {
+namespace hosts::book {
 
 class ProgressRecorder : public hosts::FrameObserver {
 public:
@@ -82,4 +82,4 @@ private:
     BookEntry pendingPuzzle_;
 };
 
-}  // namespace book
+}  // namespace hosts::book

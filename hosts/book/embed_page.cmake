@@ -8,5 +8,5 @@ endif()
 file(WRITE "${OUTPUT}.new"
     "// Generated from hosts/book/page/book.html by hosts/book/embed_page.cmake.\n"
     "#include \"hosts/book/BookPageTemplate.h\"\n\n"
-    "namespace book {\n\nconst char* const kBookPageHtml = R\"BOOKPAGE(${page})BOOKPAGE\";\n\n}  // namespace book\n")
+    "namespace hosts::book {\n\nconst char* const kBookPageHtml = R\"BOOKPAGE(${page})BOOKPAGE\";\n\n}  // namespace hosts::book\n")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)

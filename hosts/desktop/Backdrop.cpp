@@ -5,7 +5,7 @@
 
 #include "engine/render/Canvas.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 namespace {
 
 // Frame pixels per miniature pixel, and how often (in frames) a changing
@@ -17,8 +17,8 @@ constexpr int kFramesBetween = 10;
 constexpr Uint8 kDim = 204;
 
 // Each pixel the mean of itself and its neighbours (edges repeated).
-Image softened(const Image& in) {
-    Image out(in.width, in.height);
+engine::Image softened(const engine::Image& in) {
+    engine::Image out(in.width, in.height);
     for (int y = 0; y < in.height; ++y) {
         for (int x = 0; x < in.width; ++x) {
             int sum[4] = {};
@@ -38,9 +38,9 @@ Image softened(const Image& in) {
 
 }  // namespace
 
-Image blurredMiniature(const Image& frame, int block) {
+engine::Image blurredMiniature(const engine::Image& frame, int block) {
     if (frame.empty() || block <= 0) return {};
-    Image small((frame.width + block - 1) / block, (frame.height + block - 1) / block);
+    engine::Image small((frame.width + block - 1) / block, (frame.height + block - 1) / block);
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             int sum[4] = {};
@@ -63,8 +63,8 @@ Backdrop::~Backdrop() {
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
-bool Backdrop::refresh(const Image& frame) {
-    const Image small = blurredMiniature(frame, kBlock);
+bool Backdrop::refresh(const engine::Image& frame) {
+    const engine::Image small = blurredMiniature(frame, kBlock);
     if (small.empty()) return false;
     if (!texture_ || width_ != small.width || height_ != small.height) {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -79,7 +79,7 @@ bool Backdrop::refresh(const Image& frame) {
     return SDL_UpdateTexture(texture_, nullptr, small.pixels.data(), small.width * 4) == 0;
 }
 
-void Backdrop::draw(const Canvas& frame, const hosts::PixelRect& where) {
+void Backdrop::draw(const engine::Canvas& frame, const hosts::PixelRect& where) {
     ++framesSince_;
     if (!texture_ || (frame.contentId() != shown_ && framesSince_ >= kFramesBetween)) {
         if (!refresh(frame.image())) return;
@@ -90,4 +90,4 @@ void Backdrop::draw(const Canvas& frame, const hosts::PixelRect& where) {
     SDL_RenderCopy(renderer_, texture_, nullptr, &to);
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -16,12 +16,12 @@ namespace engine {
 class Canvas;
 }
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 // `frame` (opaque) averaged over blocks of `block` x `block` pixels (a
 // partial block at the right and bottom edges counts what it holds), then
 // blurred once more over each pixel's neighbours.
-Image blurredMiniature(const Image& frame, int block);
+engine::Image blurredMiniature(const engine::Image& frame, int block);
 
 class Backdrop {
 public:
@@ -32,10 +32,10 @@ public:
 
     // Takes a new miniature of the frame when it changed, at most every few
     // frames, then draws it over `where` (drawable pixels).
-    void draw(const Canvas& frame, const hosts::PixelRect& where);
+    void draw(const engine::Canvas& frame, const hosts::PixelRect& where);
 
 private:
-    bool refresh(const Image& frame);
+    bool refresh(const engine::Image& frame);
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
@@ -45,4 +45,4 @@ private:
     int framesSince_ = 0;
 };
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

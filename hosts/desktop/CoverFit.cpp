@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
-PixelRect coverDestination(Size design, Size drawable) {
+PixelRect coverDestination(engine::Size design, engine::Size drawable) {
     if (design.width <= 0 || design.height <= 0 || drawable.width <= 0 || drawable.height <= 0) {
         return {};
     }
@@ -23,4 +23,4 @@ PixelRect coverDestination(Size design, Size drawable) {
     return {x, y, right - x, bottom - y};
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -6,13 +6,13 @@
 #include "engine/core/Geometry.h"
 #include "hosts/shared/Framing.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 using hosts::PixelRect;
 
 // In drawable pixels, origin top-left; x or y is negative on the axis that
 // overflows. Rounded outwards to whole pixels, so no bar can show. An empty
 // rectangle when either size is empty.
-PixelRect coverDestination(Size design, Size drawable);
+PixelRect coverDestination(engine::Size design, engine::Size drawable);
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

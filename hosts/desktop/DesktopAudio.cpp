@@ -6,20 +6,20 @@
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 bool installAudio() {
     std::string error;
-    std::unique_ptr<SdlMixerAudioBackend> mixer = SdlMixerAudioBackend::open(error);
+    std::unique_ptr<engine::SdlMixerAudioBackend> mixer = engine::SdlMixerAudioBackend::open(error);
     if (!mixer) {
-        log::warning("DESKTOP", "no sound: " + error + "; the game runs silent");
-        AudioEngine::instance().setBackend(nullptr);
+        engine::log::warning("DESKTOP", "no sound: " + error + "; the game runs silent");
+        engine::AudioEngine::instance().setBackend(nullptr);
         return false;
     }
-    AudioEngine::instance().setBackend(std::move(mixer));
+    engine::AudioEngine::instance().setBackend(std::move(mixer));
     return true;
 }
 
-void uninstallAudio() { AudioEngine::instance().setBackend(nullptr); }
+void uninstallAudio() { engine::AudioEngine::instance().setBackend(nullptr); }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

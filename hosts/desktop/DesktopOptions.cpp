@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-namespace engine::desktop {
+namespace hosts::desktop {
 namespace {
 
 // Below this a window cannot show a button one can hit; above it no screen
@@ -11,11 +11,11 @@ namespace {
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
 
-bool parseProfile(const std::string& value, DeviceProfile& profile) {
-    static const std::map<std::string, DeviceProfile> kProfiles{
-        {"android", DeviceProfile::Android},
-        {"iphone", DeviceProfile::iPhone},
-        {"ipad", DeviceProfile::iPad},
+bool parseProfile(const std::string& value, engine::DeviceProfile& profile) {
+    static const std::map<std::string, engine::DeviceProfile> kProfiles{
+        {"android", engine::DeviceProfile::Android},
+        {"iphone", engine::DeviceProfile::iPhone},
+        {"ipad", engine::DeviceProfile::iPad},
     };
     const auto it = kProfiles.find(value);
     if (it == kProfiles.end()) return false;
@@ -37,8 +37,8 @@ bool parseWindow(const std::string& value, int& width, int& height) {
 }
 
 // The design size of the profile: a window of it shows the game unscaled.
-void defaultWindow(DeviceProfile profile, int& width, int& height) {
-    const bool ipad = profile == DeviceProfile::iPad;
+void defaultWindow(engine::DeviceProfile profile, int& width, int& height) {
+    const bool ipad = profile == engine::DeviceProfile::iPad;
     width = ipad ? 1024 : 1136;
     height = ipad ? 768 : 640;
 }
@@ -82,4 +82,4 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
     return true;
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -11,10 +11,10 @@
 
 #include "engine/platform/Platform.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 struct DesktopOptions {
-    DeviceProfile profile = DeviceProfile::Android;
+    engine::DeviceProfile profile = engine::DeviceProfile::Android;
     // The build's own resource tree unless given.
     std::string resources;
     // 0 until parsed: then the window a device of the profile would show,
@@ -35,4 +35,4 @@ inline constexpr const char* kDesktopUsage =
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,
                          std::string& error);
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

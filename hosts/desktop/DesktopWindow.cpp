@@ -8,7 +8,7 @@
 #include "engine/runtime/Director.h"
 #include "hosts/desktop/CoverFit.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 namespace {
 
 constexpr const char* kTitle = "笔墨 Bimo";
@@ -55,12 +55,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
     self->vsyncAt60_ = vsync && displayRefreshesAt60(self->window_);
     self->backdrop_ = std::make_unique<Backdrop>(self->renderer_);
     SDL_ShowWindow(self->window_);
-    const Size drawable = self->drawableSize();
-    log::info("DESKTOP", std::string("window of ") +
-                             std::to_string(static_cast<int>(drawable.width)) + "x" +
-                             std::to_string(static_cast<int>(drawable.height)) + " pixels on " +
-                             SDL_GetCurrentVideoDriver() + ", drawn by " + info.name +
-                             (vsync ? " with vsync" : ""));
+    const engine::Size drawable = self->drawableSize();
+    engine::log::info("DESKTOP", std::string("window of ") +
+                                     std::to_string(static_cast<int>(drawable.width)) + "x" +
+                                     std::to_string(static_cast<int>(drawable.height)) +
+                                     " pixels on " + SDL_GetCurrentVideoDriver() + ", drawn by " +
+                                     info.name + (vsync ? " with vsync" : ""));
     return self;
 }
 
@@ -71,7 +71,7 @@ DesktopWindow::~DesktopWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-Size DesktopWindow::drawableSize() const {
+engine::Size DesktopWindow::drawableSize() const {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
         SDL_GetWindowSizeInPixels(window_, &width, &height);
@@ -80,10 +80,10 @@ Size DesktopWindow::drawableSize() const {
 }
 
 hosts::Framing DesktopWindow::framing() const {
-    return hosts::frameGame(Director::instance().getDesignResolutionSize(), drawableSize());
+    return hosts::frameGame(engine::Director::instance().getDesignResolutionSize(), drawableSize());
 }
 
-Size DesktopWindow::frameSize() const {
+engine::Size DesktopWindow::frameSize() const {
     const hosts::PixelRect surface = framing().surface;
     return {static_cast<float>(surface.width), static_cast<float>(surface.height)};
 }
@@ -114,13 +114,13 @@ bool DesktopWindow::ensureTexture(int width, int height) {
     return true;
 }
 
-void DesktopWindow::present(const Canvas& canvas) {
-    const Image& frame = canvas.image();
+void DesktopWindow::present(const engine::Canvas& canvas) {
+    const engine::Image& frame = canvas.image();
     if (frame.empty()) return;
     if (!ensureTexture(frame.width, frame.height) ||
         SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) {
         if (!reportedPresentFault_)
-            log::error("DESKTOP", std::string("cannot show a frame: ") + SDL_GetError());
+            engine::log::error("DESKTOP", std::string("cannot show a frame: ") + SDL_GetError());
         reportedPresentFault_ = true;
         return;
     }
@@ -141,4 +141,4 @@ void DesktopWindow::present(const Canvas& canvas) {
     SDL_RenderPresent(renderer_);
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

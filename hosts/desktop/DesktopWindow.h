@@ -15,16 +15,16 @@
 #include "hosts/desktop/Backdrop.h"
 #include "hosts/desktop/TouchInput.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 struct WindowConfig {
-    DeviceProfile profile = DeviceProfile::Android;
+    engine::DeviceProfile profile = engine::DeviceProfile::Android;
     int width = 1136;  // screen points
     int height = 640;
     bool fullscreen = false;
 };
 
-class DesktopWindow : public Platform {
+class DesktopWindow : public engine::Platform {
 public:
     // Needs SDL's video subsystem. Null with `error` when no window or
     // renderer can be made.
@@ -34,12 +34,12 @@ public:
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     // Platform
-    DeviceProfile deviceProfile() const override { return profile_; }
+    engine::DeviceProfile deviceProfile() const override { return profile_; }
     // The surface the game is drawn into, in pixels (more than the window's
     // points on high DPI).
-    Size frameSize() const override;
+    engine::Size frameSize() const override;
     double now() const override;
-    void present(const Canvas& frame) override;
+    void present(const engine::Canvas& frame) override;
 
     SurfaceGeometry geometry() const;
     // Where the game goes in the drawable, for the director's design size.
@@ -51,9 +51,9 @@ public:
 private:
     DesktopWindow() = default;
     bool ensureTexture(int width, int height);
-    Size drawableSize() const;
+    engine::Size drawableSize() const;
 
-    DeviceProfile profile_ = DeviceProfile::Android;
+    engine::DeviceProfile profile_ = engine::DeviceProfile::Android;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -64,4 +64,4 @@ private:
     bool reportedPresentFault_ = false;
 };
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

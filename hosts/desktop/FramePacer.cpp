@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 FramePacer::FramePacer(double interval, bool vsyncPaces)
     : interval_(interval > 0 ? interval : 1.0 / 60), vsyncPaces_(vsyncPaces) {}
@@ -29,7 +29,7 @@ bool FramePacer::vsyncStillPaces(double now) {
         probeFrames_ = 0;
         return true;
     }
-    log::info("DESKTOP", "the display does not pace the frames; a timer does");
+    engine::log::info("DESKTOP", "the display does not pace the frames; a timer does");
     return false;
 }
 
@@ -48,4 +48,4 @@ double FramePacer::sleepAfterFrame(double now) {
     return nextStart_ - now;
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -7,7 +7,7 @@
 //
 // Times are seconds of a monotonic clock, passed in so the logic runs
 // without one.
-namespace engine::desktop {
+namespace hosts::desktop {
 
 class FramePacer {
 public:
@@ -39,4 +39,4 @@ private:
     int probeFrames_ = 0;
 };
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -5,10 +5,12 @@
 
 #include <set>
 
-namespace engine::desktop {
+namespace hosts::desktop {
 namespace {
 
-TouchEvent touch(TouchPhase phase, int id, Vec2 at) { return {phase, id, at.x, at.y}; }
+engine::TouchEvent touch(engine::TouchPhase phase, int id, engine::Vec2 at) {
+    return {phase, id, at.x, at.y};
+}
 
 }  // namespace
 
@@ -40,7 +42,7 @@ TouchInput::Point TouchInput::fromDrawable(float x, float y, const SurfaceGeomet
 }
 
 void TouchInput::translate(const SDL_Event& event, const SurfaceGeometry& surface,
-                           std::vector<TouchEvent>& out) {
+                           std::vector<engine::TouchEvent>& out) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -58,62 +60,62 @@ void TouchInput::translate(const SDL_Event& event, const SurfaceGeometry& surfac
 }
 
 void TouchInput::translateMouse(const SDL_Event& event, const SurfaceGeometry& surface,
-                                std::vector<TouchEvent>& out) {
+                                std::vector<engine::TouchEvent>& out) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_) return;
         mouse_->at = fromWindowPoint(static_cast<float>(event.motion.x),
                                      static_cast<float>(event.motion.y), surface)
                          .at;
-        out.push_back(touch(TouchPhase::Moved, mouse_->id, mouse_->at));
+        out.push_back(touch(engine::TouchPhase::Moved, mouse_->id, mouse_->at));
         return;
     }
     const SDL_MouseButtonEvent& button = event.button;
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
     const Point point =
         fromWindowPoint(static_cast<float>(button.x), static_cast<float>(button.y), surface);
-    const Vec2 at = point.at;
+    const engine::Vec2 at = point.at;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (mouse_ || !point.onSurface) return;
         mouse_ = Down{freeId(), at};
-        out.push_back(touch(TouchPhase::Began, mouse_->id, at));
+        out.push_back(touch(engine::TouchPhase::Began, mouse_->id, at));
     } else if (mouse_) {
-        out.push_back(touch(TouchPhase::Ended, mouse_->id, at));
+        out.push_back(touch(engine::TouchPhase::Ended, mouse_->id, at));
         mouse_.reset();
     }
 }
 
 void TouchInput::translateFinger(const SDL_TouchFingerEvent& finger, const SurfaceGeometry& surface,
-                                 std::vector<TouchEvent>& out) {
+                                 std::vector<engine::TouchEvent>& out) {
     // A mouse turned into a finger by SDL is already served as the mouse.
     if (finger.touchId == SDL_MOUSE_TOUCHID) return;
     const FingerKey key{finger.touchId, finger.fingerId};
     const Point point = fromNormalized(finger.x, finger.y, surface);
-    const Vec2 at = point.at;
+    const engine::Vec2 at = point.at;
     const auto it = fingers_.find(key);
     if (finger.type == SDL_FINGERDOWN) {
         if (it != fingers_.end() || !point.onSurface) return;
         const Down down{freeId(), at};
         fingers_.emplace(key, down);
-        out.push_back(touch(TouchPhase::Began, down.id, at));
+        out.push_back(touch(engine::TouchPhase::Began, down.id, at));
         return;
     }
     if (it == fingers_.end()) return;
     it->second.at = at;
     if (finger.type == SDL_FINGERMOTION) {
-        out.push_back(touch(TouchPhase::Moved, it->second.id, at));
+        out.push_back(touch(engine::TouchPhase::Moved, it->second.id, at));
     } else {
-        out.push_back(touch(TouchPhase::Ended, it->second.id, at));
+        out.push_back(touch(engine::TouchPhase::Ended, it->second.id, at));
         fingers_.erase(it);
     }
 }
 
-void TouchInput::cancelAll(std::vector<TouchEvent>& out) {
-    if (mouse_) out.push_back(touch(TouchPhase::Cancelled, mouse_->id, mouse_->at));
+void TouchInput::cancelAll(std::vector<engine::TouchEvent>& out) {
+    if (mouse_) out.push_back(touch(engine::TouchPhase::Cancelled, mouse_->id, mouse_->at));
     for (const auto& [key, down] : fingers_) {
-        out.push_back(touch(TouchPhase::Cancelled, down.id, down.at));
+        out.push_back(touch(engine::TouchPhase::Cancelled, down.id, down.at));
     }
     mouse_.reset();
     fingers_.clear();
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -1,6 +1,6 @@
 #include "hosts/desktop/WindowLifecycle.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 WindowLifecycle::Change WindowLifecycle::moveTo(bool background) {
     if (background == background_) return Change::None;
@@ -34,4 +34,4 @@ WindowLifecycle::Change WindowLifecycle::onEvent(const SDL_Event& event) {
     }
 }
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace engine::desktop {
+namespace hosts::desktop {
 
 class WindowLifecycle {
 public:
@@ -26,4 +26,4 @@ private:
     bool background_ = false;
 };
 
-}  // namespace engine::desktop
+}  // namespace hosts::desktop

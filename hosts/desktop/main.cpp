@@ -27,7 +27,7 @@
 #include "hosts/desktop/WindowLifecycle.h"
 #include "hosts/shared/SceneQuery.h"
 
-namespace engine::desktop {
+namespace hosts::desktop {
 namespace {
 
 // The exit status when no window can be shown at all, which scripts/play.sh
@@ -46,7 +46,7 @@ bool showsOnScreen() {
 class FrameLoop {
 public:
     // `book` (may be null) watches every frame.
-    FrameLoop(DesktopWindow& window, Director& director, hosts::FrameObserver* book)
+    FrameLoop(DesktopWindow& window, engine::Director& director, hosts::FrameObserver* book)
         : window_(window),
           director_(director),
           book_(book),
@@ -82,7 +82,7 @@ private:
         std::snprintf(line, sizeof line, "%.0f frames in %.1f s (%.1f a second, %s)", frames,
                       seconds, seconds > 0 ? frames / seconds : 0.0,
                       pacer_.vsyncPaces() ? "paced by vsync" : "paced by a timer");
-        log::info("DESKTOP", line);
+        engine::log::info("DESKTOP", line);
     }
 
     // False once the app is to quit.
@@ -91,7 +91,7 @@ private:
         // changes the drawable without a resize.
         director_.setFrameSize(window_.frameSize());
         SDL_Event event;
-        std::vector<TouchEvent> touches;
+        std::vector<engine::TouchEvent> touches;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) return false;
             if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.windowId() &&
@@ -101,25 +101,25 @@ private:
             applyLifecycle(lifecycle_.onEvent(event), touches);
             touches_.translate(event, window_.geometry(), touches);
         }
-        for (const TouchEvent& touch : touches) director_.queueTouchEvent(touch);
+        for (const engine::TouchEvent& touch : touches) director_.queueTouchEvent(touch);
         return true;
     }
 
-    void applyLifecycle(WindowLifecycle::Change change, std::vector<TouchEvent>& touches) {
-        Application* app = Application::sharedApplication();
+    void applyLifecycle(WindowLifecycle::Change change, std::vector<engine::TouchEvent>& touches) {
+        engine::Application* app = engine::Application::sharedApplication();
         if (!app || change == WindowLifecycle::Change::None) return;
         if (change == WindowLifecycle::Change::ToBackground) {
             touches_.cancelAll(touches);
-            log::info("DESKTOP", "window hidden: the game goes to the background");
+            engine::log::info("DESKTOP", "window hidden: the game goes to the background");
             app->applicationDidEnterBackground();
         } else {
-            log::info("DESKTOP", "window shown: the game comes back to the foreground");
+            engine::log::info("DESKTOP", "window shown: the game comes back to the foreground");
             app->applicationWillEnterForeground();
         }
     }
 
     DesktopWindow& window_;
-    Director& director_;
+    engine::Director& director_;
     hosts::FrameObserver* book_;
     hosts::FrameObserver::ShownFrame shown_ = [this] { return &director_.framebuffer().image(); };
     TouchInput touches_;
@@ -132,18 +132,18 @@ int runGame(const DesktopOptions& options) {
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(
         {options.profile, options.windowWidth, options.windowHeight, options.fullscreen}, error);
     if (!window) {
-        log::error("DESKTOP", error);
+        engine::log::error("DESKTOP", error);
         return kNoDisplay;
     }
-    FileUtils& files = FileUtils::instance();
+    engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(options.resources);
     files.setSearchPaths({});
     installAudio();
 
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     director.setPlatform(window.get());
     bimoLibraryLoaded(window.get());
-    const Size surface = window->frameSize();
+    const engine::Size surface = window->frameSize();
     bimoRendererStarted(static_cast<int>(surface.width), static_cast<int>(surface.height));
     // The progress book, when the parent asked for one; the game runs the
     // same without it.
@@ -152,9 +152,9 @@ int runGame(const DesktopOptions& options) {
     if (!options.bookFolder.empty() && folder.open(options.bookFolder)) {
         recorder = std::make_unique<book::ProgressRecorder>(
             [&folder](const book::BookEntry& entry) { folder.store(entry); });
-        log::info("BOOK", "keeping the progress book in " + options.bookFolder + " (" +
-                              std::to_string(folder.pages().size()) + " pages so far; open " +
-                              folder.pagePath() + ")");
+        engine::log::info("BOOK", "keeping the progress book in " + options.bookFolder + " (" +
+                                      std::to_string(folder.pages().size()) +
+                                      " pages so far; open " + folder.pagePath() + ")");
     }
     FrameLoop(*window, director, recorder.get()).run();
 
@@ -168,15 +168,15 @@ int runGame(const DesktopOptions& options) {
 }
 
 }  // namespace
-}  // namespace engine::desktop
+}  // namespace hosts::desktop
 
 int main(int argc, char** argv) {
     // Status lines reach a log file or pipe as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    engine::desktop::DesktopOptions options;
+    hosts::desktop::DesktopOptions options;
     std::string error;
-    if (!engine::desktop::parseDesktopOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "bimo: %s\n%s", error.c_str(), engine::desktop::kDesktopUsage);
+    if (!hosts::desktop::parseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "bimo: %s\n%s", error.c_str(), hosts::desktop::kDesktopUsage);
         return 2;
     }
     std::error_code fault;
@@ -191,21 +191,21 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bimo: no display to open a window on (%s)\n", SDL_GetError());
-        return engine::desktop::kNoDisplay;
+        return hosts::desktop::kNoDisplay;
     }
-    if (!engine::desktop::showsOnScreen()) {
+    if (!hosts::desktop::showsOnScreen()) {
         std::fprintf(stderr,
                      "bimo: no display to open a window on (SDL found only its '%s' "
                      "driver)\n",
                      SDL_GetCurrentVideoDriver());
         SDL_Quit();
-        return engine::desktop::kNoDisplay;
+        return hosts::desktop::kNoDisplay;
     }
     if (options.checkDisplayOnly) {
         SDL_Quit();
         return 0;
     }
-    const int status = engine::desktop::runGame(options);
+    const int status = hosts::desktop::runGame(options);
     SDL_Quit();
     return status;
 }

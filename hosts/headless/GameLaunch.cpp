@@ -9,16 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
-Size surfaceFor(DeviceProfile profile) {
+engine::Size surfaceFor(engine::DeviceProfile profile) {
     switch (profile) {
-        case DeviceProfile::iPad:
+        case engine::DeviceProfile::iPad:
             return {2048, 1536};
-        case DeviceProfile::iPhone:
+        case engine::DeviceProfile::iPhone:
             return {1136, 640};
-        case DeviceProfile::Android:
-        case DeviceProfile::Other:
+        case engine::DeviceProfile::Android:
+        case engine::DeviceProfile::Other:
             break;
     }
     return {1280, 720};
@@ -27,25 +27,25 @@ Size surfaceFor(DeviceProfile profile) {
 bool launchGame(HeadlessHost& host, const std::string& resourceRoot) {
     std::error_code error;
     if (!std::filesystem::is_directory(resourceRoot, error)) {
-        log::error("HEADLESS", "resource root '" + resourceRoot + "' is not a folder");
+        engine::log::error("HEADLESS", "resource root '" + resourceRoot + "' is not a folder");
         return false;
     }
     resetGameState();
-    FileUtils& files = FileUtils::instance();
+    engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(resourceRoot);
     files.setSearchPaths({});
-    AudioEngine::instance().setBackend(std::make_unique<SimulatedAudioBackend>());
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SimulatedAudioBackend>());
     return host.launch({&bimoLibraryLoaded, &bimoRendererStarted});
 }
 
-SimulatedAudioBackend& simulatedAudio() {
-    AudioEngine& audio = AudioEngine::instance();
-    auto* simulated = dynamic_cast<SimulatedAudioBackend*>(&audio.backend());
+engine::SimulatedAudioBackend& simulatedAudio() {
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    auto* simulated = dynamic_cast<engine::SimulatedAudioBackend*>(&audio.backend());
     if (!simulated) {
-        audio.setBackend(std::make_unique<SimulatedAudioBackend>());
-        simulated = static_cast<SimulatedAudioBackend*>(&audio.backend());
+        audio.setBackend(std::make_unique<engine::SimulatedAudioBackend>());
+        simulated = static_cast<engine::SimulatedAudioBackend*>(&audio.backend());
     }
     return *simulated;
 }
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

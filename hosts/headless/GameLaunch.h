@@ -6,10 +6,10 @@
 #include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "hosts/headless/HeadlessHost.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
 // The surface in pixels a device of that profile would report.
-Size surfaceFor(DeviceProfile profile);
+engine::Size surfaceFor(engine::DeviceProfile profile);
 
 // Points the engine at `resourceRoot` (search paths back at the default,
 // a fresh simulated sound backend and the game state reset, so every launch
@@ -20,6 +20,6 @@ bool launchGame(HeadlessHost& host, const std::string& resourceRoot);
 
 // The sound backend a launch installed; what the game played, paused and
 // stopped is in its log.
-SimulatedAudioBackend& simulatedAudio();
+engine::SimulatedAudioBackend& simulatedAudio();
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -10,16 +10,16 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/runtime/Director.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
-HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
+HeadlessHost::HeadlessHost(engine::DeviceProfile profile, engine::Size frameSize)
     : profile_(profile), frameSize_(frameSize) {
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     director.reset();
     director.purgeCachedData();
     // A launch in the iPad profile leaves its search path behind; the resource
     // root stays whatever the test chose.
-    FileUtils::instance().setSearchPaths({});
+    engine::FileUtils::instance().setSearchPaths({});
     director.setPlatform(this);
     director.setDesignResolutionSize(frameSize.width, frameSize.height);
     director.setAnimationInterval(kFrameSeconds);
@@ -27,22 +27,24 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, Size frameSize)
 }
 
 HeadlessHost::~HeadlessHost() {
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     director.reset();
     director.purgeCachedData();
     if (director.getPlatform() == this) director.setPlatform(nullptr);
     director.setDrawsEveryFrame(true);
 }
 
-void HeadlessHost::setDrawEveryFrame(bool draws) { Director::instance().setDrawsEveryFrame(draws); }
+void HeadlessHost::setDrawEveryFrame(bool draws) {
+    engine::Director::instance().setDrawsEveryFrame(draws);
+}
 
 double HeadlessHost::now() const { return static_cast<double>(frames_) * kFrameSeconds; }
 
-void HeadlessHost::present(const Canvas&) { ++presented_; }
+void HeadlessHost::present(const engine::Canvas&) { ++presented_; }
 
 bool HeadlessHost::launch(const AppEntries& entries) {
     if (!entries.load || !entries.startRenderer) {
-        log::error("HEADLESS", "launch needs both native entries");
+        engine::log::error("HEADLESS", "launch needs both native entries");
         return false;
     }
     entries.load(this);
@@ -50,10 +52,12 @@ bool HeadlessHost::launch(const AppEntries& entries) {
     return true;
 }
 
-void HeadlessHost::runScene(Scene* scene) { Director::instance().runWithScene(scene); }
+void HeadlessHost::runScene(engine::Scene* scene) {
+    engine::Director::instance().runWithScene(scene);
+}
 
 void HeadlessHost::step(int frames) {
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     for (int i = 0; i < frames; ++i) {
         if (observer_) {
             observer_->beforeFrame(director.pendingTouchEvents(), director.getTotalTime(),
@@ -75,47 +79,47 @@ void HeadlessHost::advance(double seconds) {
     step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
 }
 
-void HeadlessHost::queue(TouchPhase phase, int id, Vec2 point) {
-    Director::instance().queueTouchEvent({phase, id, point.x, point.y});
+void HeadlessHost::queue(engine::TouchPhase phase, int id, engine::Vec2 point) {
+    engine::Director::instance().queueTouchEvent({phase, id, point.x, point.y});
 }
 
-void HeadlessHost::touchBegan(int id, Vec2 point) {
-    queue(TouchPhase::Began, id, point);
+void HeadlessHost::touchBegan(int id, engine::Vec2 point) {
+    queue(engine::TouchPhase::Began, id, point);
     step();
 }
 
-void HeadlessHost::touchMoved(int id, Vec2 point) {
-    queue(TouchPhase::Moved, id, point);
+void HeadlessHost::touchMoved(int id, engine::Vec2 point) {
+    queue(engine::TouchPhase::Moved, id, point);
     step();
 }
 
-void HeadlessHost::touchEnded(int id, Vec2 point) {
-    queue(TouchPhase::Ended, id, point);
+void HeadlessHost::touchEnded(int id, engine::Vec2 point) {
+    queue(engine::TouchPhase::Ended, id, point);
     step();
 }
 
-void HeadlessHost::touchCancelled(int id, Vec2 point) {
-    queue(TouchPhase::Cancelled, id, point);
+void HeadlessHost::touchCancelled(int id, engine::Vec2 point) {
+    queue(engine::TouchPhase::Cancelled, id, point);
     step();
 }
 
-void HeadlessHost::tap(Vec2 point) {
+void HeadlessHost::tap(engine::Vec2 point) {
     touchBegan(0, point);
     touchEnded(0, point);
 }
 
-void HeadlessHost::drag(const std::vector<Vec2>& points, float speed) {
+void HeadlessHost::drag(const std::vector<engine::Vec2>& points, float speed) {
     if (points.empty()) return;
     touchBegan(0, points.front());
     const float perFrame = speed > 0 ? speed * kFrameSeconds : 1e9f;
-    Vec2 at = points.front();
+    engine::Vec2 at = points.front();
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const Vec2 to = points[i];
+        const engine::Vec2 to = points[i];
         // Whatever the points, a leg takes at least one move and at most an
         // hour of frames (its count must be an int).
         const double frames = std::ceil(static_cast<double>(at.distance(to)) / perFrame);
         const int moves = frames >= 1 ? static_cast<int>(std::min(frames, 216000.0)) : 1;
-        const Vec2 from = at;
+        const engine::Vec2 from = at;
         for (int k = 1; k <= moves; ++k) {
             touchMoved(0, from + (to - from) * (static_cast<float>(k) / moves));
         }
@@ -124,38 +128,38 @@ void HeadlessHost::drag(const std::vector<Vec2>& points, float speed) {
     touchEnded(0, points.back());
 }
 
-bool HeadlessHost::tapNode(const Node* node) {
+bool HeadlessHost::tapNode(const engine::Node* node) {
     if (!node) return false;
     tap(hosts::screenCentre(node));
     return true;
 }
 
-Node* HeadlessHost::root() const { return hosts::stageRoot(); }
+engine::Node* HeadlessHost::root() const { return hosts::stageRoot(); }
 
-const Image& HeadlessHost::framebuffer() {
-    Director& director = Director::instance();
+const engine::Image& HeadlessHost::framebuffer() {
+    engine::Director& director = engine::Director::instance();
     director.drawScene();
     return director.framebuffer().image();
 }
 
-const Image& HeadlessHost::shownImage() {
-    const Director& director = Director::instance();
+const engine::Image& HeadlessHost::shownImage() {
+    const engine::Director& director = engine::Director::instance();
     return director.drawsEveryFrame() ? director.framebuffer().image() : framebuffer();
 }
 
 bool HeadlessHost::saveFramebuffer(const std::string& path) {
     std::vector<std::uint8_t> png;
     if (!encodePng(framebuffer(), png)) {
-        log::error("HEADLESS", "cannot encode the framebuffer for " + path);
+        engine::log::error("HEADLESS", "cannot encode the framebuffer for " + path);
         return false;
     }
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!out) {
-        log::error("HEADLESS", "cannot write " + path);
+        engine::log::error("HEADLESS", "cannot write " + path);
         return false;
     }
     return true;
 }
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

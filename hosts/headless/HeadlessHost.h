@@ -22,7 +22,7 @@
 #include "hosts/shared/FrameObserver.h"
 #include "hosts/shared/SceneQuery.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
 // The game's native entries, as the host activity of a phone calls them:
 // the library load entry (given the host's opaque handle; returns the host
@@ -33,30 +33,30 @@ struct AppEntries {
     void (*startRenderer)(int widthPixels, int heightPixels) = nullptr;
 };
 
-class HeadlessHost : public Platform {
+class HeadlessHost : public engine::Platform {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60;
 
     // `frameSize`: the simulated surface in pixels; the design resolution
     // starts equal to it (an app launch sets its own).
-    explicit HeadlessHost(DeviceProfile profile = DeviceProfile::Android,
-                          Size frameSize = {1136, 640});
+    explicit HeadlessHost(engine::DeviceProfile profile = engine::DeviceProfile::Android,
+                          engine::Size frameSize = {1136, 640});
     ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
     // Platform
-    DeviceProfile deviceProfile() const override { return profile_; }
-    Size frameSize() const override { return frameSize_; }
+    engine::DeviceProfile deviceProfile() const override { return profile_; }
+    engine::Size frameSize() const override { return frameSize_; }
     double now() const override;
-    void present(const Canvas& frame) override;
+    void present(const engine::Canvas& frame) override;
 
     // Starts the game through its native entries (load with this host as the
     // handle, then renderer start with the frame size). False when an entry
     // is missing.
     bool launch(const AppEntries& entries);
     // Runs `scene` (engine tests without an app).
-    void runScene(Scene* scene);
+    void runScene(engine::Scene* scene);
 
     // Runs `frames` frames of 1/60 s.
     void step(int frames = 1);
@@ -66,23 +66,25 @@ public:
 
     // Touches in design units. Each queues its event and runs one frame, in
     // which the event is dispatched.
-    void touchBegan(int id, Vec2 point);
-    void touchMoved(int id, Vec2 point);
-    void touchEnded(int id, Vec2 point);
-    void touchCancelled(int id, Vec2 point);
+    void touchBegan(int id, engine::Vec2 point);
+    void touchMoved(int id, engine::Vec2 point);
+    void touchEnded(int id, engine::Vec2 point);
+    void touchCancelled(int id, engine::Vec2 point);
     // Down and up at `point` (two frames), finger 0.
-    void tap(Vec2 point);
+    void tap(engine::Vec2 point);
     // Touches down at the first point, moves along the polyline at `speed`
     // design units per second (one move per frame), lifts at the last.
-    void drag(const std::vector<Vec2>& points, float speed = 600);
+    void drag(const std::vector<engine::Vec2>& points, float speed = 600);
     // Taps the on-screen centre of `node`; false (nothing sent) when null.
-    bool tapNode(const Node* node);
+    bool tapNode(const engine::Node* node);
 
     // What is on stage: the running scene, or the scene a transition reveals.
-    Node* root() const;
-    Node* findByTag(int tag) const { return hosts::findByTag(root(), tag); }
-    Node* findByClass(const std::string& name) const { return hosts::findByClass(root(), name); }
-    Node* findByPicture(const std::string& picture) const {
+    engine::Node* root() const;
+    engine::Node* findByTag(int tag) const { return hosts::findByTag(root(), tag); }
+    engine::Node* findByClass(const std::string& name) const {
+        return hosts::findByClass(root(), name);
+    }
+    engine::Node* findByPicture(const std::string& picture) const {
         return hosts::findByPicture(root(), picture);
     }
     std::string dumpJson() const { return hosts::dumpJson(root()); }
@@ -98,7 +100,7 @@ public:
 
     // Draws the current stage and returns it (design size, premultiplied,
     // top row first).
-    const Image& framebuffer();
+    const engine::Image& framebuffer();
     // Writes the framebuffer as a PNG file; false (one error line) on failure.
     bool saveFramebuffer(const std::string& path);
     // Frames presented so far (the director presents after each drawn frame).
@@ -108,13 +110,13 @@ public:
     void recordFrameTimes(std::vector<double>* sink) { frameTimes_ = sink; }
 
 private:
-    void queue(TouchPhase phase, int id, Vec2 point);
+    void queue(engine::TouchPhase phase, int id, engine::Vec2 point);
     // The frame the stage shows: the last one drawn when every frame is,
     // else drawn now.
-    const Image& shownImage();
+    const engine::Image& shownImage();
 
-    DeviceProfile profile_;
-    Size frameSize_;
+    engine::DeviceProfile profile_;
+    engine::Size frameSize_;
     std::uint64_t frames_ = 0;
     std::uint64_t presented_ = 0;
     std::vector<double>* frameTimes_ = nullptr;
@@ -122,4 +124,4 @@ private:
     hosts::FrameObserver::ShownFrame shownFrame_ = [this] { return &shownImage(); };
 };
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

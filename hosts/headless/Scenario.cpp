@@ -5,10 +5,10 @@
 #include "screens/tracing/CharacterTable.h"
 #include "screens/writing/WritingFrame.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
 bool tapPicture(HeadlessHost& host, const std::string& picture) {
-    Node* node = host.findByPicture(picture);
+    engine::Node* node = host.findByPicture(picture);
     if (!node || !hosts::isShown(node)) return false;
     return host.tapNode(node);
 }
@@ -29,9 +29,9 @@ bool waitUntilWritable(HeadlessHost& host, int frames) {
     return sheet && sheet->isTouchEnabled();
 }
 
-std::vector<Vec2> checkpointPath(int index, int count) {
-    const Size win = Director::instance().getWinSize();
-    std::vector<Vec2> points;
+std::vector<engine::Vec2> checkpointPath(int index, int count) {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    std::vector<engine::Vec2> points;
     for (int k = 0; k < count; ++k) {
         points.push_back(
             {static_cast<float>(win.width / 2 + characterTable[index].offsets[k][0]),
@@ -41,7 +41,7 @@ std::vector<Vec2> checkpointPath(int index, int count) {
 }
 
 void traceCheckpoints(HeadlessHost& host, int index, int count, float speed) {
-    std::vector<Vec2> points = checkpointPath(index, count);
+    std::vector<engine::Vec2> points = checkpointPath(index, count);
     if (points.empty()) {
         host.drag({{20, 20}, {24, 20}});
         return;
@@ -50,4 +50,4 @@ void traceCheckpoints(HeadlessHost& host, int index, int count, float speed) {
     host.drag(points, speed);
 }
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -10,7 +10,7 @@
 
 class WritingFrame;
 
-namespace engine::headless {
+namespace hosts::headless {
 
 // Taps the shown node whose picture is `picture` (a resource path or an
 // atlas frame name); false, with nothing sent, when none is shown.
@@ -25,11 +25,11 @@ bool waitUntilWritable(HeadlessHost& host, int frames = 6 * 60);
 
 // The first `count` checkpoints of tracing character `index` (0..19), in
 // writing order, in design units.
-std::vector<Vec2> checkpointPath(int index, int count);
+std::vector<engine::Vec2> checkpointPath(int index, int count);
 
 // One drag at `speed` design units a second through the first `count`
 // checkpoints of character `index`, the finger put down on the first; with
 // no checkpoints, a short stroke that reaches none.
 void traceCheckpoints(HeadlessHost& host, int index, int count, float speed = 1200);
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace engine::web {
+namespace hosts::web {
 
 void FrameSamples::add(const FrameSample& sample) {
     if (samples_.size() < kMostFrames) samples_.push_back(sample);
@@ -20,4 +20,4 @@ std::string FrameSamples::take() {
     return out + "]";
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::web {
+namespace hosts::web {
 
 struct FrameSample {
     double update = 0;   // ms: input, timers, actions, sound, the autorelease pool
@@ -30,4 +30,4 @@ private:
     std::vector<FrameSample> samples_;
 };
 
-}  // namespace engine::web
+}  // namespace hosts::web

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <optional>
 
-namespace engine::web {
+namespace hosts::web {
 namespace {
 
 std::string lowered(std::string text) {
@@ -25,11 +25,11 @@ std::optional<Number> number(std::string_view text) {
     return value;
 }
 
-std::optional<DeviceProfile> requestedProfile(const std::string& requested) {
+std::optional<engine::DeviceProfile> requestedProfile(const std::string& requested) {
     const std::string name = lowered(requested);
-    if (name == "android") return DeviceProfile::Android;
-    if (name == "iphone") return DeviceProfile::iPhone;
-    if (name == "ipad") return DeviceProfile::iPad;
+    if (name == "android") return engine::DeviceProfile::Android;
+    if (name == "iphone") return engine::DeviceProfile::iPhone;
+    if (name == "ipad") return engine::DeviceProfile::iPad;
     return std::nullopt;
 }
 
@@ -64,20 +64,21 @@ ProfileClues parseProfileClues(const std::vector<std::string>& arguments) {
     return clues;
 }
 
-DeviceProfile chooseProfile(const ProfileClues& clues) {
+engine::DeviceProfile chooseProfile(const ProfileClues& clues) {
     if (const auto requested = requestedProfile(clues.requested)) return *requested;
     const std::string& agent = clues.userAgent;
     // Checked before "Android" and "iPhone": some tablet agents name both.
-    if (contains(agent, "iPad")) return DeviceProfile::iPad;
-    if (contains(agent, "iPhone") || contains(agent, "iPod")) return DeviceProfile::iPhone;
-    if (contains(agent, "Android")) return DeviceProfile::Android;
+    if (contains(agent, "iPad")) return engine::DeviceProfile::iPad;
+    if (contains(agent, "iPhone") || contains(agent, "iPod")) return engine::DeviceProfile::iPhone;
+    if (contains(agent, "Android")) return engine::DeviceProfile::Android;
     // iPadOS asks for desktop sites by default and then reports a Mac; only
     // the touch screen gives it away.
-    if (clues.platform == "MacIntel" && clues.maxTouchPoints > 1) return DeviceProfile::iPad;
+    if (clues.platform == "MacIntel" && clues.maxTouchPoints > 1)
+        return engine::DeviceProfile::iPad;
     const float longer = std::max(clues.screenWidth, clues.screenHeight);
     const float shorter = std::min(clues.screenWidth, clues.screenHeight);
-    if (shorter > 0 && longer / shorter < 1.5f) return DeviceProfile::iPad;
-    return DeviceProfile::Android;
+    if (shorter > 0 && longer / shorter < 1.5f) return engine::DeviceProfile::iPad;
+    return engine::DeviceProfile::Android;
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

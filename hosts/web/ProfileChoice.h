@@ -7,7 +7,7 @@
 
 #include "engine/platform/Platform.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 struct ProfileClues {
     std::string requested;  // the page's ?profile= value, "" when absent
@@ -26,6 +26,6 @@ ProfileClues parseProfileClues(const std::vector<std::string>& arguments);
 // A recognised ?profile= (android, iphone, ipad, any case) wins; else the
 // user agent (iPads that pose as a Mac: "MacIntel" with touch points);
 // else the screen's shape: squarer than 3:2 plays as iPad, wider as Android.
-DeviceProfile chooseProfile(const ProfileClues& clues);
+engine::DeviceProfile chooseProfile(const ProfileClues& clues);
 
-}  // namespace engine::web
+}  // namespace hosts::web

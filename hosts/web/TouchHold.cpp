@@ -1,11 +1,11 @@
 #include "hosts/web/TouchHold.h"
 
-namespace engine::web {
+namespace hosts::web {
 
-void TouchHold::filter(std::vector<TouchEvent>& events, const Waiting& waiting,
-                       std::vector<TouchEvent>& out) {
-    for (const TouchEvent& event : events) {
-        if (!holding_ && event.phase == TouchPhase::Began && waiting({event.x, event.y})) {
+void TouchHold::filter(std::vector<engine::TouchEvent>& events, const Waiting& waiting,
+                       std::vector<engine::TouchEvent>& out) {
+    for (const engine::TouchEvent& event : events) {
+        if (!holding_ && event.phase == engine::TouchPhase::Began && waiting({event.x, event.y})) {
             holding_ = true;
             heldAt_ = {event.x, event.y};
         }
@@ -14,11 +14,11 @@ void TouchHold::filter(std::vector<TouchEvent>& events, const Waiting& waiting,
     events.clear();
 }
 
-std::vector<TouchEvent> TouchHold::release() {
+std::vector<engine::TouchEvent> TouchHold::release() {
     holding_ = false;
-    std::vector<TouchEvent> kept;
+    std::vector<engine::TouchEvent> kept;
     kept.swap(kept_);
     return kept;
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

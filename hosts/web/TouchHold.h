@@ -11,28 +11,28 @@
 #include "engine/core/Geometry.h"
 #include "engine/platform/Platform.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 class TouchHold {
 public:
     // True when a touch beginning at `point` (design units) would open a
     // screen whose files are not all present.
-    using Waiting = std::function<bool(Vec2 point)>;
+    using Waiting = std::function<bool(engine::Vec2 point)>;
 
     // Moves the events of `events` that may pass, in order, to the end of
     // `out`; keeps the others. `events` is left empty.
-    void filter(std::vector<TouchEvent>& events, const Waiting& waiting,
-                std::vector<TouchEvent>& out);
+    void filter(std::vector<engine::TouchEvent>& events, const Waiting& waiting,
+                std::vector<engine::TouchEvent>& out);
     bool holding() const { return holding_; }
     // Where the held touch began, in design units (meaningful while holding).
-    Vec2 heldAt() const { return heldAt_; }
+    engine::Vec2 heldAt() const { return heldAt_; }
     // Everything kept, in order; touches pass again until the next hold.
-    std::vector<TouchEvent> release();
+    std::vector<engine::TouchEvent> release();
 
 private:
     bool holding_ = false;
-    Vec2 heldAt_;
-    std::vector<TouchEvent> kept_;
+    engine::Vec2 heldAt_;
+    std::vector<engine::TouchEvent> kept_;
 };
 
-}  // namespace engine::web
+}  // namespace hosts::web

@@ -9,7 +9,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/platform/Platform.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 class TouchTracker {
 public:
@@ -19,19 +19,20 @@ public:
 
     // Points in design units. A Began for a finger already down first ends
     // the old touch there, so no handler is left holding it.
-    void began(int id, Vec2 point, std::vector<TouchEvent>& out);
-    void moved(int id, Vec2 point, std::vector<TouchEvent>& out);
-    void ended(int id, Vec2 point, std::vector<TouchEvent>& out);
-    void cancelled(int id, Vec2 point, std::vector<TouchEvent>& out);
+    void began(int id, engine::Vec2 point, std::vector<engine::TouchEvent>& out);
+    void moved(int id, engine::Vec2 point, std::vector<engine::TouchEvent>& out);
+    void ended(int id, engine::Vec2 point, std::vector<engine::TouchEvent>& out);
+    void cancelled(int id, engine::Vec2 point, std::vector<engine::TouchEvent>& out);
     // Every finger down is cancelled where it last was (the page is hidden).
-    void cancelAll(std::vector<TouchEvent>& out);
+    void cancelAll(std::vector<engine::TouchEvent>& out);
 
     bool isDown(int id) const { return down_.count(id) != 0; }
 
 private:
-    void finish(TouchPhase phase, int id, Vec2 point, std::vector<TouchEvent>& out);
+    void finish(engine::TouchPhase phase, int id, engine::Vec2 point,
+                std::vector<engine::TouchEvent>& out);
 
-    std::map<int, Vec2> down_;
+    std::map<int, engine::Vec2> down_;
 };
 
-}  // namespace engine::web
+}  // namespace hosts::web

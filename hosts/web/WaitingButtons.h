@@ -10,10 +10,11 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 // The normal picture of the enabled menu item on top under `point` (design
 // units), when it is one of `waiting`; otherwise "".
-std::string waitingButtonAt(Node* root, const std::vector<std::string>& waiting, Vec2 point);
+std::string waitingButtonAt(engine::Node* root, const std::vector<std::string>& waiting,
+                            engine::Vec2 point);
 
-}  // namespace engine::web
+}  // namespace hosts::web

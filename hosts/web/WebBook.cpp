@@ -16,11 +16,11 @@ EM_JS(void, bimo_book_store, (const char* json), {
     });
 });
 
-namespace engine::web {
+namespace hosts::web {
 
 std::unique_ptr<book::ProgressRecorder> makeWebBook() {
     return std::make_unique<book::ProgressRecorder>(
         [](const book::BookEntry& entry) { bimo_book_store(book::toJson(entry).c_str()); });
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

@@ -5,8 +5,8 @@
 
 #include "hosts/book/ProgressRecorder.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 std::unique_ptr<book::ProgressRecorder> makeWebBook();
 
-}  // namespace engine::web
+}  // namespace hosts::web

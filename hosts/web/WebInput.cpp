@@ -7,7 +7,7 @@
 #include "hosts/shared/SceneQuery.h"
 #include "hosts/web/WaitingButtons.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 void WebInput::install() {
     constexpr const char* canvas = "#canvas";
@@ -29,22 +29,22 @@ void WebInput::cancelAll() {
     flush();
 }
 
-void WebInput::send(TouchPhase phase, int id, double cssX, double cssY) {
+void WebInput::send(engine::TouchPhase phase, int id, double cssX, double cssY) {
     // The callbacks sit on the canvas, so the backdrop beside it sends no
     // touch; a touch that began on the game is followed anywhere.
-    if (phase == TouchPhase::Began && !platform_.onCanvas(cssX, cssY)) return;
-    const Vec2 point = platform_.toDesign(cssX, cssY);
+    if (phase == engine::TouchPhase::Began && !platform_.onCanvas(cssX, cssY)) return;
+    const engine::Vec2 point = platform_.toDesign(cssX, cssY);
     switch (phase) {
-        case TouchPhase::Began:
+        case engine::TouchPhase::Began:
             tracker_.began(id, point, pending_);
             break;
-        case TouchPhase::Moved:
+        case engine::TouchPhase::Moved:
             tracker_.moved(id, point, pending_);
             break;
-        case TouchPhase::Ended:
+        case engine::TouchPhase::Ended:
             tracker_.ended(id, point, pending_);
             break;
-        case TouchPhase::Cancelled:
+        case engine::TouchPhase::Cancelled:
             tracker_.cancelled(id, point, pending_);
             break;
     }
@@ -64,11 +64,11 @@ void WebInput::setWaitingButtons(std::vector<std::string> pictures) {
 
 void WebInput::flush() {
     std::string button;
-    const auto waiting = [&](Vec2 point) {
+    const auto waiting = [&](engine::Vec2 point) {
         button = waitingButtonAt(hosts::stageRoot(), waiting_, point);
         return !button.empty();
     };
-    std::vector<TouchEvent> passing;
+    std::vector<engine::TouchEvent> passing;
     hold_.filter(pending_, waiting, passing);
     queue(passing);
     if (button.empty()) return;
@@ -79,18 +79,18 @@ void WebInput::flush() {
         button.c_str());
 }
 
-void WebInput::queue(const std::vector<TouchEvent>& events) {
-    Director& director = Director::instance();
-    for (const TouchEvent& event : events) director.queueTouchEvent(event);
+void WebInput::queue(const std::vector<engine::TouchEvent>& events) {
+    engine::Director& director = engine::Director::instance();
+    for (const engine::TouchEvent& event : events) director.queueTouchEvent(event);
     queued_ += events.size();
 }
 
 int WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& input = *static_cast<WebInput*>(self);
-    TouchPhase phase = TouchPhase::Moved;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) phase = TouchPhase::Began;
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) phase = TouchPhase::Ended;
-    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) phase = TouchPhase::Cancelled;
+    engine::TouchPhase phase = engine::TouchPhase::Moved;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) phase = engine::TouchPhase::Began;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) phase = engine::TouchPhase::Ended;
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) phase = engine::TouchPhase::Cancelled;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
@@ -105,12 +105,12 @@ int WebInput::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     const int id = TouchTracker::kMouseId;
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
     if (type != EMSCRIPTEN_EVENT_MOUSEDOWN && !input.tracker_.isDown(id)) return false;
-    TouchPhase phase = TouchPhase::Moved;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) phase = TouchPhase::Began;
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = TouchPhase::Ended;
+    engine::TouchPhase phase = engine::TouchPhase::Moved;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) phase = engine::TouchPhase::Began;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = engine::TouchPhase::Ended;
     input.send(phase, id, event->clientX, event->clientY);
     input.flush();
     return true;
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

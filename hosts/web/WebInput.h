@@ -14,7 +14,7 @@
 #include "hosts/web/TouchTracker.h"
 #include "hosts/web/WebPlatform.h"
 
-namespace engine::web {
+namespace hosts::web {
 
 class WebInput {
 public:
@@ -36,7 +36,7 @@ public:
 
 private:
     // A CSS pixel of the viewport.
-    void send(TouchPhase phase, int id, double cssX, double cssY);
+    void send(engine::TouchPhase phase, int id, double cssX, double cssY);
     void flush();
 
     static int onTouch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -44,12 +44,12 @@ private:
 
     const WebPlatform& platform_;
     TouchTracker tracker_;
-    void queue(const std::vector<TouchEvent>& events);
+    void queue(const std::vector<engine::TouchEvent>& events);
 
-    std::vector<TouchEvent> pending_;
+    std::vector<engine::TouchEvent> pending_;
     std::size_t queued_ = 0;
     TouchHold hold_;
     std::vector<std::string> waiting_;
 };
 
-}  // namespace engine::web
+}  // namespace hosts::web

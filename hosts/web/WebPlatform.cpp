@@ -21,16 +21,17 @@ extern "C" void bimo_web_measure(double* out);
 extern "C" void bimo_web_place(int x, int y, int width, int height, int backdropX, int backdropY,
                                int backdropWidth, int backdropHeight, double ratio, int bars);
 
-namespace engine::web {
+namespace hosts::web {
 
-static_assert(sizeof(Canvas::Box) == 4 * sizeof(int), "boxes go to the page as four ints each");
+static_assert(sizeof(engine::Canvas::Box) == 4 * sizeof(int),
+              "boxes go to the page as four ints each");
 
 double WebPlatform::now() const { return emscripten_get_now() / 1000.0; }
 
-void WebPlatform::present(const Canvas& frame) {
-    const Image& image = frame.image();
+void WebPlatform::present(const engine::Canvas& frame) {
+    const engine::Image& image = frame.image();
     if (image.empty()) return;
-    const std::vector<Canvas::Box> boxes = frame.changedSince(shown_);
+    const std::vector<engine::Canvas::Box> boxes = frame.changedSince(shown_);
     shown_ = frame.contentId();
     bimo_web_present(image.pixels.data(), image.width, image.height,
                      reinterpret_cast<const int*>(boxes.data()), static_cast<int>(boxes.size()));
@@ -42,11 +43,11 @@ bool WebPlatform::fitCanvasToPage() {
     const double ratio = page[6] > 0 ? page[6] : 1;
     viewport_ = {static_cast<float>(page[0]), static_cast<float>(page[1])};
     const auto pixels = [&](double css) { return static_cast<int>(std::lround(css * ratio)); };
-    const Size screen{static_cast<float>(std::max(1, pixels(page[0]))),
-                      static_cast<float>(std::max(1, pixels(page[1])))};
+    const engine::Size screen{static_cast<float>(std::max(1, pixels(page[0]))),
+                              static_cast<float>(std::max(1, pixels(page[1])))};
     const hosts::PixelRect safe{pixels(page[2]), pixels(page[3]), pixels(page[4]), pixels(page[5])};
     const hosts::Framing framing =
-        hosts::frameGame(Director::instance().getDesignResolutionSize(), screen, safe);
+        hosts::frameGame(engine::Director::instance().getDesignResolutionSize(), screen, safe);
     if (placed_ && framing.surface == framing_.surface && framing.backdrop == framing_.backdrop &&
         ratio == pixelRatio_)
         return false;
@@ -57,14 +58,14 @@ bool WebPlatform::fitCanvasToPage() {
     const hosts::PixelRect& back = framing.backdrop;
     bimo_web_place(to.x, to.y, to.width, to.height, back.x, back.y, back.width, back.height, ratio,
                    framing.hasBars ? 1 : 0);
-    const Size size{static_cast<float>(to.width), static_cast<float>(to.height)};
+    const engine::Size size{static_cast<float>(to.width), static_cast<float>(to.height)};
     const bool resized = size.width != frameSize_.width || size.height != frameSize_.height;
     frameSize_ = size;
     return resized;
 }
 
-Vec2 WebPlatform::toDesign(double cssX, double cssY) const {
-    return Director::instance().convertToDesign(
+engine::Vec2 WebPlatform::toDesign(double cssX, double cssY) const {
+    return engine::Director::instance().convertToDesign(
         {static_cast<float>(cssX * pixelRatio_ - framing_.surface.x),
          static_cast<float>(cssY * pixelRatio_ - framing_.surface.y)});
 }
@@ -74,12 +75,12 @@ bool WebPlatform::onCanvas(double cssX, double cssY) const {
 }
 
 WebPlatform::Transform WebPlatform::designToCss() const {
-    const Director& director = Director::instance();
-    const Size design = director.getDesignResolutionSize();
+    const engine::Director& director = engine::Director::instance();
+    const engine::Size design = director.getDesignResolutionSize();
     const double scale = director.fitScale();
     const hosts::PixelRect& on = framing_.surface;
     return {scale / pixelRatio_, (on.x + (on.width - design.width * scale) / 2) / pixelRatio_,
             (on.y + (on.height - design.height * scale) / 2) / pixelRatio_};
 }
 
-}  // namespace engine::web
+}  // namespace hosts::web

@@ -28,7 +28,7 @@
 
 extern "C" void bimo_audio_install_unlock();
 
-namespace engine::web {
+namespace hosts::web {
 namespace {
 
 // Where the page's package mounts the resource tree.
@@ -49,7 +49,7 @@ struct FrameCosts {
 };
 
 struct WebHost {
-    explicit WebHost(DeviceProfile profile) : platform(profile), input(platform) {}
+    explicit WebHost(engine::DeviceProfile profile) : platform(profile), input(platform) {}
     WebPlatform platform;
     WebInput input;
     FrameCosts costs;
@@ -62,7 +62,7 @@ struct WebHost {
     // The progress book, when the parent turned it on (book=1).
     std::unique_ptr<book::ProgressRecorder> book;
     hosts::FrameObserver::ShownFrame shown = [] {
-        return &Director::instance().framebuffer().image();
+        return &engine::Director::instance().framebuffer().image();
     };
 };
 
@@ -74,7 +74,7 @@ WebHost* gHost = nullptr;
 // autorelease pool drains before the drawing instead of after it, which
 // changes no pixel.
 void benchFrame(float dt) {
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     const double start = emscripten_get_now();
     director.mainLoop(dt);
     const double updated = emscripten_get_now();
@@ -90,7 +90,7 @@ void benchFrame(float dt) {
 }
 
 void frame() {
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     WebPlatform& platform = gHost->platform;
     const double now = platform.now();
     if (!director.isAnimating()) {
@@ -118,14 +118,14 @@ void frame() {
 }
 
 int onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    Application* app = Application::sharedApplication();
+    engine::Application* app = engine::Application::sharedApplication();
     if (!app) return false;
     if (event->hidden) {
         gHost->input.cancelAll();
-        log::info("WEB", "page hidden: the game goes to the background");
+        engine::log::info("WEB", "page hidden: the game goes to the background");
         app->applicationDidEnterBackground();
     } else {
-        log::info("WEB", "page shown: the game comes back to the foreground");
+        engine::log::info("WEB", "page shown: the game comes back to the foreground");
         app->applicationWillEnterForeground();
         gHost->lastFrame = gHost->platform.now();
     }
@@ -134,11 +134,11 @@ int onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 // Engine log lines reach the browser console at their own level, so an
 // error shows as one (the browser test fails on any).
-void logToConsole(log::Level level, std::string_view subsystem, std::string_view message) {
+void logToConsole(engine::log::Level level, std::string_view subsystem, std::string_view message) {
     int flags = EM_LOG_CONSOLE;
-    if (level == log::Level::Warning) flags = EM_LOG_WARN;
-    if (level == log::Level::Error) flags = EM_LOG_ERROR;
-    if (level == log::Level::Debug) flags = EM_LOG_DEBUG;
+    if (level == engine::log::Level::Warning) flags = EM_LOG_WARN;
+    if (level == engine::log::Level::Error) flags = EM_LOG_ERROR;
+    if (level == engine::log::Level::Debug) flags = EM_LOG_DEBUG;
     const std::string line = std::string(subsystem) + ": " + std::string(message);
     emscripten_log(flags, "%s", line.c_str());
 }
@@ -155,9 +155,9 @@ std::vector<std::string> lines(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace engine::web
+}  // namespace hosts::web
 
-using engine::web::gHost;
+using hosts::web::gHost;
 
 // Debugging exports for the page's window.bimoDebug; not part of the game.
 extern "C" {
@@ -173,8 +173,8 @@ EMSCRIPTEN_KEEPALIVE const char* bimoWebDump() {
 // top + (H - y) * scale)), "design": [W, H], "canvas": [left, top, width,
 // height] and "viewport": [width, height] in CSS pixels}.
 EMSCRIPTEN_KEEPALIVE const char* bimoWebScene() {
-    const engine::web::WebPlatform& platform = gHost->platform;
-    const engine::web::WebPlatform::Transform to = platform.designToCss();
+    const hosts::web::WebPlatform& platform = gHost->platform;
+    const hosts::web::WebPlatform::Transform to = platform.designToCss();
     const engine::Size design = engine::Director::instance().getDesignResolutionSize();
     const hosts::PixelRect& canvas = platform.surface();
     const double ratio = platform.pixelRatio();
@@ -245,13 +245,13 @@ EMSCRIPTEN_KEEPALIVE const char* bimoWebTakeFrameSamples() {
 // The buttons whose screens need files the page has not loaded yet, one
 // picture a line (page/bimo-loader.js, each time a group arrives).
 EMSCRIPTEN_KEEPALIVE void bimoWebSetWaitingButtons(const char* pictures) {
-    gHost->input.setWaitingButtons(engine::web::lines(pictures));
+    gHost->input.setWaitingButtons(hosts::web::lines(pictures));
 }
 
 // The profile main will play in with these program arguments (one a line):
 // the page fetches that profile's first files before it runs main.
 EMSCRIPTEN_KEEPALIVE int bimoWebChooseProfile(const char* arguments) {
-    using namespace engine::web;
+    using namespace hosts::web;
     return static_cast<int>(chooseProfile(parseProfileClues(lines(arguments))));
 }
 
@@ -264,35 +264,35 @@ EMSCRIPTEN_KEEPALIVE int bimoWebProfile() {
 }
 
 int main(int argc, char** argv) {
-    using namespace engine;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const DeviceProfile profile = web::chooseProfile(web::parseProfileClues(arguments));
-    log::setSink(&web::logToConsole);
-    static web::WebHost host(profile);
+    const engine::DeviceProfile profile =
+        hosts::web::chooseProfile(hosts::web::parseProfileClues(arguments));
+    engine::log::setSink(&hosts::web::logToConsole);
+    static hosts::web::WebHost host(profile);
     gHost = &host;
     host.benchMode = std::find(arguments.begin(), arguments.end(), "bench=1") != arguments.end();
     if (std::find(arguments.begin(), arguments.end(), "book=1") != arguments.end()) {
-        host.book = web::makeWebBook();
+        host.book = hosts::web::makeWebBook();
     }
 
-    FileUtils& files = FileUtils::instance();
-    files.setResourceRoot(web::kResourceRoot);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setResourceRoot(hosts::web::kResourceRoot);
     files.setSearchPaths({});
-    AudioEngine::instance().setBackend(std::make_unique<WebAudioBackend>());
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::WebAudioBackend>());
     bimo_audio_install_unlock();
 
-    Director& director = Director::instance();
+    engine::Director& director = engine::Director::instance();
     host.platform.fitCanvasToPage();
     director.setPlatform(&host.platform);
     // Bench frames draw and present themselves, to time each part.
     if (host.benchMode) director.setDrawsEveryFrame(false);
     host.input.install();
-    emscripten_set_visibilitychange_callback(nullptr, false, &web::onVisibility);
+    emscripten_set_visibilitychange_callback(nullptr, false, &hosts::web::onVisibility);
 
     bimoLibraryLoaded(&host.platform);
-    const Size surface = host.platform.frameSize();
+    const engine::Size surface = host.platform.frameSize();
     bimoRendererStarted(static_cast<int>(surface.width), static_cast<int>(surface.height));
     host.lastFrame = host.platform.now();
-    emscripten_set_main_loop(&web::frame, 0, 0);
+    emscripten_set_main_loop(&hosts::web::frame, 0, 0);
     return 0;
 }

@@ -22,9 +22,9 @@ namespace {
 
 using engine::DeviceProfile;
 using engine::Director;
-using engine::headless::HeadlessHost;
-using engine::headless::launchGame;
-using engine::headless::surfaceFor;
+using hosts::headless::HeadlessHost;
+using hosts::headless::launchGame;
+using hosts::headless::surfaceFor;
 
 struct ProfileCase {
     DeviceProfile profile;

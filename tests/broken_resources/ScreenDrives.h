@@ -88,25 +88,24 @@ inline engine::DeviceProfile profileFor(Screen screen) {
 // Where the main menu's buttons and the overlays' buttons sit, found by
 // picture; when the picture is the broken file, the tap goes to the centre of
 // the first node that was meant to show it (a placeholder keeps its name).
-inline void pressButton(engine::headless::HeadlessHost& host, const std::string& picture) {
+inline void pressButton(hosts::headless::HeadlessHost& host, const std::string& picture) {
     if (engine::Node* node = host.findByPicture(picture)) host.tapNode(node);
     host.step(5);
 }
 
 // Twenty characters, character k traced through k of its checkpoints (so
 // every feedback picture comes up), each finished once the clock runs.
-inline void traceWholeRun(engine::headless::HeadlessHost& host) {
+inline void traceWholeRun(hosts::headless::HeadlessHost& host) {
     for (int index = 0; index < 20; ++index) {
         // The clock starts after the countdown, later after a reminder.
-        engine::headless::waitUntilWritable(host, 8 * 60);
-        engine::headless::traceCheckpoints(host, index,
-                                           checkpointCountForIndex(index) * index / 19);
+        hosts::headless::waitUntilWritable(host, 8 * 60);
+        hosts::headless::traceCheckpoints(host, index, checkpointCountForIndex(index) * index / 19);
         pressButton(host, "MainGame/finish_btn_1.png");
     }
     host.advance(2.5);
 }
 
-inline void showScore(engine::headless::HeadlessHost& host, bool success) {
+inline void showScore(hosts::headless::HeadlessHost& host, bool success) {
     engine::Scene* scene = engine::Scene::create();
     ScoreView* score = ScoreView::create();
     if (success) {
@@ -122,7 +121,7 @@ inline void showScore(engine::headless::HeadlessHost& host, bool success) {
 // The puzzle in one style (a row of kStyleTable): both levels, every
 // character shown in turn with its first two pieces taken, so every picture
 // of the style's folder is loaded.
-inline void walkThroughPuzzleStyle(engine::headless::HeadlessHost& host,
+inline void walkThroughPuzzleStyle(hosts::headless::HeadlessHost& host,
                                    const StyleIdentity& style) {
     host.step(2);
     pressButton(host, "comFiles/jianghuUp.png");
@@ -142,7 +141,7 @@ inline void walkThroughPuzzleStyle(engine::headless::HeadlessHost& host,
 
 // Walks there from the main menu (or the splash); the caller then runs the
 // screen on.
-inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
+inline void walkTo(hosts::headless::HeadlessHost& host, Screen screen) {
     host.step(2);
     switch (screen) {
         case Screen::Splash:
@@ -164,7 +163,7 @@ inline void walkTo(engine::headless::HeadlessHost& host, Screen screen) {
             pressButton(host, "MainGame/start_up.png");
             host.step(150);
             if (screen != Screen::Calligraphy) {
-                engine::headless::traceCheckpoints(host, 0, checkpointCountForIndex(0));
+                hosts::headless::traceCheckpoints(host, 0, checkpointCountForIndex(0));
             } else {
                 host.drag({{470, 420}, {568, 330}, {660, 250}}, 900);
             }

@@ -37,7 +37,7 @@ std::string withoutTimeStamps(std::string dump) {
 // Every frame's scene dump, after the book (when there is one) has watched it.
 class Transcript : public hosts::FrameObserver {
 public:
-    explicit Transcript(book::ProgressRecorder* book) : book_(book) {}
+    explicit Transcript(hosts::book::ProgressRecorder* book) : book_(book) {}
     void beforeFrame(const std::vector<engine::TouchEvent>& touches, double time,
                      const ShownFrame& shown) override {
         if (book_) book_->beforeFrame(touches, time, shown);
@@ -49,7 +49,7 @@ public:
     std::vector<std::string> frames;
 
 private:
-    book::ProgressRecorder* book_;
+    hosts::book::ProgressRecorder* book_;
 };
 
 constexpr long kSameSeed = 20261225;
@@ -62,7 +62,7 @@ struct Played {
 
 // A tracing run to five stars, a calligraphy run, and puzzle pieces taken,
 // dragged and finished, in one launch.
-Played play(DeviceProfile profile, book::ProgressRecorder* book) {
+Played play(DeviceProfile profile, hosts::book::ProgressRecorder* book) {
     // Both runs draw the same fireworks, brush turns and shuffles.
     srand48(kSameSeed);
     const auto wallClock = PinziScene::shuffleClock;
@@ -106,7 +106,7 @@ Played play(DeviceProfile profile, book::ProgressRecorder* book) {
     PinziScene::shuffleClock = wallClock;
 
     Played run{std::move(transcript.frames), {}};
-    for (const engine::AudioEvent& e : engine::headless::simulatedAudio().log()) {
+    for (const engine::AudioEvent& e : hosts::headless::simulatedAudio().log()) {
         run.sound += e.call + " " + e.path + " " + std::to_string(e.time) + " " +
                      std::to_string(e.loop) + " " + std::to_string(e.volume) + " " +
                      std::to_string(e.id) + " " + std::to_string(e.ok) + "\n";
@@ -118,8 +118,9 @@ class BookUnseen : public testing::TestWithParam<DeviceProfile> {};
 
 TEST_P(BookUnseen, EveryFrameAndTheSoundLogAreTheSameWithTheBookOnAndOff) {
     const Played without = play(GetParam(), nullptr);
-    std::vector<book::BookEntry> pages;
-    book::ProgressRecorder book([&pages](const book::BookEntry& page) { pages.push_back(page); });
+    std::vector<hosts::book::BookEntry> pages;
+    hosts::book::ProgressRecorder book(
+        [&pages](const hosts::book::BookEntry& page) { pages.push_back(page); });
     const Played with = play(GetParam(), &book);
 
     ASSERT_EQ(with.frames.size(), without.frames.size());

@@ -40,7 +40,7 @@ public:
     }
     int heard(const std::string& call, const std::string& path) const {
         int n = 0;
-        for (const engine::AudioEvent& e : engine::headless::simulatedAudio().log())
+        for (const engine::AudioEvent& e : hosts::headless::simulatedAudio().log())
             n += e.call == call && e.path == path;
         return n;
     }
@@ -55,10 +55,10 @@ public:
     // One slow drag through the checkpoints of the current character; a
     // poor character stops one short.
     void traceCharacter(bool well) {
-        ASSERT_TRUE(engine::headless::waitUntilWritable(host));
+        ASSERT_TRUE(hosts::headless::waitUntilWritable(host));
         const int index = tracing()->wordIndex;
-        engine::headless::traceCheckpoints(host, index,
-                                           checkpointCountForIndex(index) - (well ? 0 : 1));
+        hosts::headless::traceCheckpoints(host, index,
+                                          checkpointCountForIndex(index) - (well ? 0 : 1));
         ASSERT_TRUE(tapPicture("MainGame/finish_btn_1.png"));
         host.step();
     }
@@ -66,7 +66,7 @@ public:
     // One slow drag through the checkpoints the style map's object group
     // gives the current character, in file order.
     void brushCharacter() {
-        ASSERT_TRUE(engine::headless::waitUntilWritable(host));
+        ASSERT_TRUE(hosts::headless::waitUntilWritable(host));
         AddWordScene* sheet = calligraphy();
         const engine::TileMap* map = GameManage::getInstence()->styleTileMap.get();
         ASSERT_NE(map, nullptr);

@@ -49,9 +49,9 @@ public:
     // One character traced along its checkpoints and finished, without
     // drawing; false when the sheet does not take strokes.
     bool traceCharacter() {
-        if (!engine::headless::waitUntilWritable(host)) return false;
+        if (!hosts::headless::waitUntilWritable(host)) return false;
         const int index = tracing()->wordIndex;
-        engine::headless::traceCheckpoints(host, index, checkpointCountForIndex(index));
+        hosts::headless::traceCheckpoints(host, index, checkpointCountForIndex(index));
         return tapPicture("MainGame/finish_btn_1.png");
     }
 

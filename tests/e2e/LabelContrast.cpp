@@ -33,7 +33,7 @@ private:
 
 }  // namespace
 
-LabelContrast measureContrast(engine::headless::HeadlessHost& host, engine::Label& label) {
+LabelContrast measureContrast(hosts::headless::HeadlessHost& host, engine::Label& label) {
     const engine::Color3B colour = label.getColor();
     const std::uint8_t opacity = label.getOpacity();
     label.setOpacity(255);

@@ -22,6 +22,6 @@ struct LabelContrast {
     std::size_t glyphTexels = 0;  // fully covered texels measured
 };
 
-LabelContrast measureContrast(engine::headless::HeadlessHost& host, engine::Label& label);
+LabelContrast measureContrast(hosts::headless::HeadlessHost& host, engine::Label& label);
 
 }  // namespace e2e

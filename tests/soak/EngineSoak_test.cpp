@@ -12,8 +12,10 @@
 #include "engine/scene/Transition.h"
 #include "hosts/headless/HeadlessHost.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 namespace {
+
+using namespace engine;
 
 int liveSparks = 0;
 
@@ -99,4 +101,4 @@ TEST(Soak, TenThousandFramesOfTimersActionsAndTouches) {
 }
 
 }  // namespace
-}  // namespace engine::headless
+}  // namespace hosts::headless

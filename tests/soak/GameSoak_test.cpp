@@ -63,13 +63,13 @@ std::vector<engine::Node*> buttons(engine::Node* root) {
 // The classes of the layers on stage, gathered as the run goes.
 std::set<std::string> screensSeen;
 
-void noteScreens(const engine::headless::HeadlessHost& host) {
+void noteScreens(const hosts::headless::HeadlessHost& host) {
     if (engine::Node* root = host.root()) {
         for (engine::Node* layer : root->getChildren()) screensSeen.insert(layer->describe());
     }
 }
 
-void tapShown(engine::headless::HeadlessHost& host, const std::string& picture, double settle) {
+void tapShown(hosts::headless::HeadlessHost& host, const std::string& picture, double settle) {
     engine::Node* node = host.findByPicture(picture);
     if (node && hosts::isShown(node)) host.tapNode(node);
     host.advance(settle);
@@ -79,7 +79,7 @@ void tapShown(engine::headless::HeadlessHost& host, const std::string& picture, 
 // Every screen once, each calligraphy style and puzzle style too, so that
 // what the game keeps for good (fonts, atlases, maps) is loaded before the
 // first measurement and only growth is left to show.
-void tourEveryScreen(engine::headless::HeadlessHost& host) {
+void tourEveryScreen(hosts::headless::HeadlessHost& host) {
     noteScreens(host);
     host.advance(5);  // past the splash
     for (const char* style :
@@ -112,7 +112,7 @@ struct Footprint {
 
 // Measured at the same place each time, a fresh main menu, so what a screen
 // holds while it is up does not count as growth.
-Footprint footprintOnTheMainMenu(engine::headless::HeadlessHost& host) {
+Footprint footprintOnTheMainMenu(hosts::headless::HeadlessHost& host) {
     engine::Director::instance().replaceScene(MainView::scene());
     host.step(120);
     const double held = __sanitizer_get_current_allocated_bytes

@@ -13,7 +13,7 @@ namespace contentcheck {
 namespace {
 
 using engine::Vec2;
-using engine::headless::StrokeLine;
+using hosts::headless::StrokeLine;
 
 double distanceToLine(Vec2 p, const StrokeLine& line) {
     double best = 1e9;
@@ -29,9 +29,9 @@ double distanceToLine(Vec2 p, const StrokeLine& line) {
 
 // Authored checkpoints (character 1's) were set on another drawing than the
 // stroke data: the exact path runs through them, a stroke at a time.
-engine::headless::CharacterLines throughCheckpoints(const std::vector<StrokeLine>& medians,
-                                                    const StrokeLine& checkpoints) {
-    engine::headless::CharacterLines lines;
+hosts::headless::CharacterLines throughCheckpoints(const std::vector<StrokeLine>& medians,
+                                                   const StrokeLine& checkpoints) {
+    hosts::headless::CharacterLines lines;
     std::size_t previousStroke = medians.size();
     for (const Vec2 p : checkpoints) {
         std::size_t stroke = 0;

@@ -15,7 +15,7 @@ namespace contentcheck {
 struct ListedCharacter {
     int place = 0;  // 1-based
     std::string character;
-    engine::headless::CharacterLines lines;
+    hosts::headless::CharacterLines lines;
 };
 
 struct PracticeList {

@@ -10,7 +10,7 @@ namespace contentcheck {
 
 struct WritingRun {
     std::string label;  // "600", "600+8"
-    engine::headless::Writing writing;
+    hosts::headless::Writing writing;
 };
 
 // One run per speed, and one at 600 units/s displaced 8 units down and to

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace contentcheck;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 constexpr const char* kUsage =
     "usage: check-content --resources DIR [--lists tracing,yan,...] [--speeds 300,600,...]\n";
@@ -70,16 +70,16 @@ bool wanted(const Options& options, const std::string& list) {
 std::vector<std::string> writeList(const std::string& resources, const PracticeList& list,
                                    const WritingRun& run) {
     HeadlessHost host(engine::DeviceProfile::Android,
-                      engine::headless::surfaceFor(engine::DeviceProfile::Android));
-    if (!engine::headless::launchGame(host, resources) ||
-        !engine::headless::openPractice(host, list.button))
+                      hosts::headless::surfaceFor(engine::DeviceProfile::Android));
+    if (!hosts::headless::launchGame(host, resources) ||
+        !hosts::headless::openPractice(host, list.button))
         return {};
-    return engine::headless::writeSheet(
+    return hosts::headless::writeSheet(
         host,
         [&](int index) {
             return index < static_cast<int>(list.characters.size())
                        ? list.characters[static_cast<std::size_t>(index)].lines
-                       : engine::headless::CharacterLines{};
+                       : hosts::headless::CharacterLines{};
         },
         run.writing);
 }

@@ -13,7 +13,7 @@
 #include "screens/tracing/CharacterTable.h"
 #include "screens/tracing/MainGameScene.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 namespace {
 
 std::vector<std::string> words(std::string_view line) {
@@ -38,13 +38,13 @@ bool parseNumber(std::string_view text, float& value) {
 }
 
 // "<x>,<y>" whatever the size of the numbers.
-bool parseCoordinates(std::string_view text, Vec2& point) {
+bool parseCoordinates(std::string_view text, engine::Vec2& point) {
     const std::size_t comma = text.find(',');
     return comma != std::string_view::npos && parseNumber(text.substr(0, comma), point.x) &&
            parseNumber(text.substr(comma + 1), point.y);
 }
 
-bool parsePoint(std::string_view text, Vec2& point) {
+bool parsePoint(std::string_view text, engine::Vec2& point) {
     return parseCoordinates(text, point) && std::fabs(point.x) <= kMaxCoordinate &&
            std::fabs(point.y) <= kMaxCoordinate;
 }
@@ -65,7 +65,7 @@ bool parseDuration(std::string_view text, int& frames) {
 }
 
 // Seconds the drag through `points` takes at `speed` units a second.
-double dragSeconds(const std::vector<Vec2>& points, float speed) {
+double dragSeconds(const std::vector<engine::Vec2>& points, float speed) {
     double length = 0;
     for (std::size_t i = 1; i < points.size(); ++i) length += points[i - 1].distance(points[i]);
     return length / speed;
@@ -95,7 +95,7 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
             error = "expected 'tap <picture>' or 'tap <x>,<y>'";
             return false;
         }
-        Vec2 point;
+        engine::Vec2 point;
         if (parsePoint(w[1], point)) {
             step = TapPointStep{point};
         } else if (parseCoordinates(w[1], point)) {
@@ -117,7 +117,7 @@ bool parseStep(const std::vector<std::string>& w, Step& step, std::string& error
             end -= 2;
         }
         for (std::size_t i = 1; i < end; ++i) {
-            Vec2 point;
+            engine::Vec2 point;
             if (!parsePoint(w[i], point)) {
                 error = "'" + w[i] + "'" + kPointForm;
                 return false;
@@ -185,7 +185,7 @@ bool runTrace(HeadlessHost& host, const TraceStep& trace, std::string& error) {
 }
 
 std::string audioJson() {
-    SimulatedAudioBackend& audio = simulatedAudio();
+    engine::SimulatedAudioBackend& audio = simulatedAudio();
     std::ostringstream out;
     out << "{\"music\":\"" << hosts::escapeJson(audio.musicPath())
         << "\",\"musicPlaying\":" << (audio.isMusicPlaying() ? "true" : "false")
@@ -195,9 +195,9 @@ std::string audioJson() {
     const std::vector<unsigned> effects = audio.playingEffects();
     for (std::size_t i = 0; i < effects.size(); ++i) out << (i ? "," : "") << effects[i];
     out << "],\"log\":[";
-    const std::vector<AudioEvent>& log = audio.log();
+    const std::vector<engine::AudioEvent>& log = audio.log();
     for (std::size_t i = 0; i < log.size(); ++i) {
-        const AudioEvent& e = log[i];
+        const engine::AudioEvent& e = log[i];
         out << (i ? "," : "") << "{\"time\":" << e.time << ",\"call\":\""
             << hosts::escapeJson(e.call) << "\",\"path\":\"" << hosts::escapeJson(e.path)
             << "\",\"ok\":" << (e.ok ? "true" : "false") << "}";
@@ -210,7 +210,7 @@ bool runStep(HeadlessHost& host, const Step& step, const std::string& outDir, st
     if (const auto* wait = std::get_if<WaitStep>(&step)) {
         host.step(wait->frames);
     } else if (const auto* tap = std::get_if<TapPictureStep>(&step)) {
-        Node* node = host.findByPicture(tap->picture);
+        engine::Node* node = host.findByPicture(tap->picture);
         if (!node || !hosts::isShown(node)) {
             error = "nothing on screen shows '" + tap->picture + "'";
             return false;
@@ -307,4 +307,4 @@ bool runScript(HeadlessHost& host, const std::vector<ScriptLine>& steps, const s
     return true;
 }
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -11,7 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "hosts/headless/HeadlessHost.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
 struct WaitStep {
     int frames = 0;
@@ -20,10 +20,10 @@ struct TapPictureStep {
     std::string picture;
 };
 struct TapPointStep {
-    Vec2 point;
+    engine::Vec2 point;
 };
 struct DragStep {
-    std::vector<Vec2> points;
+    std::vector<engine::Vec2> points;
     float speed = 600;  // design units per second, one move per frame
 };
 struct ScreenshotStep {
@@ -61,4 +61,4 @@ std::string dumpGameState(const HeadlessHost& host);
 bool runScript(HeadlessHost& host, const std::vector<ScriptLine>& steps, const std::string& name,
                const std::string& outDir, std::string& error);
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string text, error;
-    if (!engine::headless::readScriptFile(options.script, text, error)) {
+    if (!hosts::headless::readScriptFile(options.script, text, error)) {
         std::fprintf(stderr, "bimo-headless: %s\n", error.c_str());
         return 2;
     }
-    std::vector<engine::headless::ScriptLine> steps;
+    std::vector<hosts::headless::ScriptLine> steps;
     const std::string name = std::filesystem::path(options.script).filename().string();
-    if (!engine::headless::parseScript(text, name, steps, error)) {
+    if (!hosts::headless::parseScript(text, name, steps, error)) {
         std::fprintf(stderr, "bimo-headless: %s\n", error.c_str());
         return 2;
     }
@@ -83,10 +83,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    engine::headless::HeadlessHost host(options.profile,
-                                        engine::headless::surfaceFor(options.profile));
-    if (!engine::headless::launchGame(host, options.resources)) return 1;
-    if (!engine::headless::runScript(host, steps, name, options.out, error)) {
+    hosts::headless::HeadlessHost host(options.profile,
+                                       hosts::headless::surfaceFor(options.profile));
+    if (!hosts::headless::launchGame(host, options.resources)) return 1;
+    if (!hosts::headless::runScript(host, steps, name, options.out, error)) {
         std::fprintf(stderr, "bimo-headless: %s\n", error.c_str());
         return 1;
     }

@@ -5,7 +5,7 @@
 #include "engine/scene/Layer.h"
 #include "hosts/shared/SceneQuery.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 namespace {
 
 constexpr const char* kGradePictures[] = {"MainGame/w0.png", "MainGame/w1.png", "MainGame/w2.png",
@@ -13,7 +13,7 @@ constexpr const char* kGradePictures[] = {"MainGame/w0.png", "MainGame/w1.png", 
 constexpr const char* kFinishButton = "MainGame/finish_btn_1.png";
 
 bool tapShown(HeadlessHost& host, const std::string& picture) {
-    Node* node = host.findByPicture(picture);
+    engine::Node* node = host.findByPicture(picture);
     if (!node || !hosts::isShown(node)) return false;
     host.tapNode(node);
     return true;
@@ -22,22 +22,23 @@ bool tapShown(HeadlessHost& host, const std::string& picture) {
 // Steps until `picture` is on screen; false after `seconds` without.
 bool waitFor(HeadlessHost& host, const std::string& picture, double seconds) {
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        if (Node* node = host.findByPicture(picture); node && hosts::isShown(node)) return true;
+        if (engine::Node* node = host.findByPicture(picture); node && hosts::isShown(node))
+            return true;
         host.step();
     }
     return false;
 }
 
 // The writing sheet takes touches while its clock runs.
-Layer* writingSheet(HeadlessHost& host) {
+engine::Layer* writingSheet(HeadlessHost& host) {
     for (const char* name : {"MainGameScene", "AddWordScene"})
-        if (auto* layer = dynamic_cast<Layer*>(host.findByClass(name))) return layer;
+        if (auto* layer = dynamic_cast<engine::Layer*>(host.findByClass(name))) return layer;
     return nullptr;
 }
 
 bool waitUntilWritable(HeadlessHost& host, double seconds) {
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        Layer* sheet = writingSheet(host);
+        engine::Layer* sheet = writingSheet(host);
         if (!sheet) return false;
         if (sheet->isTouchEnabled()) return true;
         host.step();
@@ -45,10 +46,10 @@ bool waitUntilWritable(HeadlessHost& host, double seconds) {
     return false;
 }
 
-std::vector<Node*> gradesShown(HeadlessHost& host) {
-    std::vector<Node*> shown;
+std::vector<engine::Node*> gradesShown(HeadlessHost& host) {
+    std::vector<engine::Node*> shown;
     for (const char* picture : kGradePictures)
-        for (Node* node : hosts::findAllByPicture(host.root(), picture))
+        for (engine::Node* node : hosts::findAllByPicture(host.root(), picture))
             if (hosts::isShown(node)) shown.push_back(node);
     return shown;
 }
@@ -61,7 +62,7 @@ StrokeLine evenlyAlong(const StrokeLine& line, float step) {
     out.push_back(line.front());
     float carried = 0;  // distance walked since the last point put out
     for (std::size_t i = 1; i < line.size(); ++i) {
-        const Vec2 from = line[i - 1], to = line[i];
+        const engine::Vec2 from = line[i - 1], to = line[i];
         const float length = from.distance(to);
         float along = step - carried;
         for (; along <= length; along += step) out.push_back(from + (to - from) * (along / length));
@@ -95,10 +96,10 @@ std::vector<std::string> writeSheet(HeadlessHost& host,
         for (const StrokeLine& line : lines(static_cast<int>(grades.size())))
             writeStroke(host, line, writing);
         // The previous character's grade may still be fading out.
-        const std::vector<Node*> before = gradesShown(host);
+        const std::vector<engine::Node*> before = gradesShown(host);
         if (!tapShown(host, kFinishButton)) break;
         std::string grade;
-        for (Node* node : gradesShown(host))
+        for (engine::Node* node : gradesShown(host))
             if (std::find(before.begin(), before.end(), node) == before.end())
                 grade = node->picture();
         grades.push_back(grade);
@@ -106,4 +107,4 @@ std::vector<std::string> writeSheet(HeadlessHost& host,
     return grades;
 }
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -11,10 +11,10 @@
 #include "engine/core/Geometry.h"
 #include "hosts/headless/HeadlessHost.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 
 // A stroke's centre line from its start, in design units (y up).
-using StrokeLine = std::vector<Vec2>;
+using StrokeLine = std::vector<engine::Vec2>;
 using CharacterLines = std::vector<StrokeLine>;
 
 // Points every `step` units along `line` from its start, and its end.
@@ -24,7 +24,7 @@ StrokeLine evenlyAlong(const StrokeLine& line, float step);
 // steady displacement of every point from the centre line.
 struct Writing {
     float speed = 600;
-    Vec2 offset{};
+    engine::Vec2 offset{};
 };
 
 // Down at the line's start, one move a frame along it at `writing.speed`,
@@ -45,4 +45,4 @@ std::vector<std::string> writeSheet(HeadlessHost& host,
                                     const std::function<CharacterLines(int)>& lines,
                                     const Writing& writing);
 
-}  // namespace engine::headless
+}  // namespace hosts::headless

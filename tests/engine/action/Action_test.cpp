@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 class Actions : public ::testing::Test {
 protected:

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 std::mt19937 rng;
 int liveImps = 0;

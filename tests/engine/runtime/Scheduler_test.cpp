@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 // Records the frame of every firing and the time it was handed.
 class Clock : public Layer {

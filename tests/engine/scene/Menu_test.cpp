@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 Sprite* picture(const std::string& name, float w = 100, float h = 50) {
     return Sprite::createWithTexture(Texture::create(Image(int(w), int(h)), name));

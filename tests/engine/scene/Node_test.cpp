@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 std::vector<std::string> drawn;
 

@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-using headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 using Pixel = std::array<std::uint8_t, 4>;
 
 void put(Image& image, int x, int yFromTop, Pixel p) {

@@ -26,8 +26,8 @@ void write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-book::BookEntry traced(int character, const char* at) {
-    book::BookEntry entry;
+hosts::book::BookEntry traced(int character, const char* at) {
+    hosts::book::BookEntry entry;
     entry.kind = "character";
     entry.practice = "tracing";
     entry.character = character;
@@ -61,17 +61,17 @@ protected:
 
 TEST_F(BookFolderTest, PagesWrittenAreReadByTheNextLaunchAndShownInTheBookPage) {
     {
-        book::BookFolder book;
+        hosts::book::BookFolder book;
         ASSERT_TRUE(book.open(folder.string()));
         EXPECT_TRUE(book.store(traced(1, "2026-12-25T09:00:00")));
-        book::BookEntry tricky = traced(2, "2026-12-25T09:00:00");
+        hosts::book::BookEntry tricky = traced(2, "2026-12-25T09:00:00");
         tricky.grade = "</script><script>alert(1)</script>";
         EXPECT_TRUE(book.store(tricky)) << "same second: a file of its own";
     }
-    book::BookFolder again;
+    hosts::book::BookFolder again;
     ASSERT_TRUE(again.open(folder.string()));
     ASSERT_EQ(again.pages().size(), 2u);
-    EXPECT_EQ(again.pages()[0], book::toJson(traced(1, "2026-12-25T09:00:00")));
+    EXPECT_EQ(again.pages()[0], hosts::book::toJson(traced(1, "2026-12-25T09:00:00")));
     EXPECT_TRUE(fs::exists(folder / "2026-12-25T09-00-00-tracing-1.json"));
 
     const std::string page = read(again.pagePath());
@@ -94,7 +94,7 @@ TEST_F(BookFolderTest, ForeignAndBrokenFilesAreNamedAndLeftUntouched) {
     };
     for (const auto& [name, text] : strangers) write(folder / name, text);
     write(folder / "notes.txt", "not json at all");
-    book::BookFolder book;
+    hosts::book::BookFolder book;
     ASSERT_TRUE(book.open(folder.string()));
     EXPECT_TRUE(book.pages().empty());
     ASSERT_EQ(errors.size(), strangers.size());
@@ -110,7 +110,7 @@ TEST_F(BookFolderTest, ForeignAndBrokenFilesAreNamedAndLeftUntouched) {
 }
 
 TEST_F(BookFolderTest, AFailedWriteLosesNoEarlierPage) {
-    book::BookFolder book;
+    hosts::book::BookFolder book;
     ASSERT_TRUE(book.open(folder.string()));
     ASSERT_TRUE(book.store(traced(1, "2026-12-25T09:00:00")));
     const std::string firstPage = read(folder / "2026-12-25T09-00-00-tracing-1.json");
@@ -126,7 +126,7 @@ TEST_F(BookFolderTest, AFailedWriteLosesNoEarlierPage) {
     EXPECT_FALSE(book.store(traced(3, "2026-12-25T09:06:00")));
     EXPECT_EQ(read(book.pagePath()), shownBefore);
 
-    book::BookFolder again;
+    hosts::book::BookFolder again;
     ASSERT_TRUE(again.open(folder.string()));
     EXPECT_EQ(again.pages().size(), 2u)
         << "the first page and the one written before the page failed";
@@ -134,7 +134,7 @@ TEST_F(BookFolderTest, AFailedWriteLosesNoEarlierPage) {
 
 TEST_F(BookFolderTest, AFolderThatCannotBeMadeIsAnError) {
     write(folder, "a file where the folder should be");
-    book::BookFolder book;
+    hosts::book::BookFolder book;
     EXPECT_FALSE(book.open((folder / "inside").string()));
     EXPECT_FALSE(errors.empty());
 }

@@ -30,7 +30,7 @@ class Recorded : public GameOnStage {
 public:
     Recorded()
         : GameOnStage(DeviceProfile::iPhone),
-          recorder([this](const book::BookEntry& entry) { entries.push_back(entry); },
+          recorder([this](const hosts::book::BookEntry& entry) { entries.push_back(entry); },
                    [] { return kChristmasMorning; }) {
         host.setFrameObserver(&recorder);
         for (int frame = 0; frame < 600 && !find("MainView"); ++frame) host.step();
@@ -68,13 +68,13 @@ public:
         press("MainGame/finish_btn_1.png", 0);
     }
 
-    book::ProgressRecorder recorder;
-    std::vector<book::BookEntry> entries;
+    hosts::book::ProgressRecorder recorder;
+    std::vector<hosts::book::BookEntry> entries;
 };
 
-int points(const book::BookEntry& entry) {
+int points(const hosts::book::BookEntry& entry) {
     int n = 0;
-    for (const book::Stroke& stroke : entry.strokes) n += static_cast<int>(stroke.size());
+    for (const hosts::book::Stroke& stroke : entry.strokes) n += static_cast<int>(stroke.size());
     return n;
 }
 
@@ -89,7 +89,7 @@ TEST(ProgressRecorder, KeepsEachTracedCharacterWithItsGradeBadgeStrokesAndModel)
     play.trace(checkpointCountForIndex(1) - 1);
     ASSERT_EQ(play.entries.size(), 2u);
 
-    const book::BookEntry& good = play.entries[0];
+    const hosts::book::BookEntry& good = play.entries[0];
     EXPECT_EQ(good.kind, "character");
     EXPECT_EQ(good.practice, "tracing");
     EXPECT_EQ(good.character, 1);
@@ -103,12 +103,12 @@ TEST(ProgressRecorder, KeepsEachTracedCharacterWithItsGradeBadgeStrokesAndModel)
     EXPECT_GT(good.area.width, 100);
     // Points are measured from the writing area's corner, so the page can
     // draw them over the model picture.
-    for (const book::StrokePoint& p : good.strokes[0]) {
+    for (const hosts::book::StrokePoint& p : good.strokes[0]) {
         EXPECT_GE(p.x, 0);
         EXPECT_LE(p.x, good.area.width);
     }
 
-    const book::BookEntry& poor = play.entries[1];
+    const hosts::book::BookEntry& poor = play.entries[1];
     EXPECT_EQ(poor.character, 2);
     EXPECT_EQ(poor.grade, "MainGame/w3.png") << "one checkpoint short";
     EXPECT_FALSE(poor.badge);
@@ -125,7 +125,7 @@ TEST(ProgressRecorder, KeepsTheRunsResultFromTheScoreScreen) {
     play.host.advance(2.1);
     ASSERT_EQ(play.entries.size(), 21u);
     EXPECT_EQ(play.entries[19].character, 20);
-    const book::BookEntry& score = play.entries.back();
+    const hosts::book::BookEntry& score = play.entries.back();
     EXPECT_EQ(score.kind, "score");
     EXPECT_EQ(score.practice, "tracing");
     EXPECT_EQ(score.result, "stars");
@@ -156,7 +156,7 @@ TEST(ProgressRecorder, KeepsCalligraphyCharactersWithTheirStyle) {
     play.host.drag(path, 600);
     play.press("MainGame/finish_btn_1.png", 0);
     ASSERT_EQ(play.entries.size(), 1u);
-    const book::BookEntry& entry = play.entries[0];
+    const hosts::book::BookEntry& entry = play.entries[0];
     EXPECT_EQ(entry.practice, "calligraphy");
     EXPECT_EQ(entry.style, style.stem);
     EXPECT_EQ(entry.character, 1);
@@ -180,7 +180,7 @@ TEST(ProgressRecorder, KeepsAPuzzleCharacterWhenItsModelIsShown) {
     EXPECT_TRUE(play.entries.empty());
     play.press("comFiles/finishUp.png");
     ASSERT_EQ(play.entries.size(), 1u);
-    const book::BookEntry& entry = play.entries[0];
+    const hosts::book::BookEntry& entry = play.entries[0];
     EXPECT_EQ(entry.practice, "puzzle");
     EXPECT_EQ(entry.style, kStyleTable[0].stem);
     EXPECT_EQ(entry.level, "hard");
@@ -191,7 +191,7 @@ TEST(ProgressRecorder, KeepsAPuzzleCharacterWhenItsModelIsShown) {
 }
 
 TEST(BookEntry, WritesOneJsonObjectTheBookPageReads) {
-    book::BookEntry entry;
+    hosts::book::BookEntry entry;
     entry.kind = "character";
     entry.practice = "tracing";
     entry.character = 3;
@@ -201,17 +201,17 @@ TEST(BookEntry, WritesOneJsonObjectTheBookPageReads) {
     entry.badge = true;
     entry.area = {400, 400};
     entry.strokes = {{{0, 1.04f, 2}, {0.5f, 3, 4}}, {{1, 5, 6}}};
-    EXPECT_EQ(book::toJson(entry),
+    EXPECT_EQ(hosts::book::toJson(entry),
               R"({"bimoBook":1,"kind":"character","practice":"tracing","at":"2026-12-25T09:00:00",)"
               R"("character":3,"seconds":4.26,"grade":"MainGame/w5.png","badge":true,)"
               R"("area":[400,400],"strokes":[[[0.00,1.0,2.0],[0.50,3.0,4.0]],[[1.00,5.0,6.0]]]})");
-    book::BookEntry score;
+    hosts::book::BookEntry score;
     score.kind = "score";
     score.practice = "calligraphy";
     score.style = "yan\"";
     score.at = "2026-12-25T09:00:00";
     score.result = "failure";
-    EXPECT_EQ(book::toJson(score),
+    EXPECT_EQ(hosts::book::toJson(score),
               R"({"bimoBook":1,"kind":"score","practice":"calligraphy","style":"yan\"",)"
               R"("at":"2026-12-25T09:00:00","result":"failure","stars":0})");
 }

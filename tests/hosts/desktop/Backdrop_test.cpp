@@ -8,7 +8,7 @@
 namespace {
 
 using engine::Image;
-using engine::desktop::blurredMiniature;
+using hosts::desktop::blurredMiniature;
 
 Image filled(int width, int height, std::uint8_t grey) {
     Image image(width, height);

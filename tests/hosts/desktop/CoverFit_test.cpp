@@ -12,8 +12,8 @@ namespace {
 
 using engine::Size;
 using engine::Vec2;
-using engine::desktop::coverDestination;
-using engine::desktop::PixelRect;
+using hosts::desktop::coverDestination;
+using hosts::desktop::PixelRect;
 
 struct Case {
     Size design, drawable;
@@ -48,7 +48,7 @@ TEST(CoverFit, FillsTheDrawableCentredWithTheOverflowCut) {
 }
 
 TEST(CoverFit, ItsCornersAreWhereTheDirectorMapsTheDesignCorners) {
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     engine::Director& director = engine::Director::instance();
     const Size sizes[][2] = {
         {{1136, 640}, {800, 600}},

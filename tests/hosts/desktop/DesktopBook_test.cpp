@@ -50,9 +50,9 @@ struct Buttons {
 constexpr double kSameScreen = 12;
 
 Buttons findButtons() {
-    engine::headless::HeadlessHost host(engine::DeviceProfile::iPhone, {kWidth, kHeight});
+    hosts::headless::HeadlessHost host(engine::DeviceProfile::iPhone, {kWidth, kHeight});
     Buttons buttons;
-    if (!engine::headless::launchGame(host, BIMO_RESOURCE_DIR)) return buttons;
+    if (!hosts::headless::launchGame(host, BIMO_RESOURCE_DIR)) return buttons;
     host.step(5);
     buttons.mainMenu = host.framebuffer();
     const auto centre = [&](const char* picture) {

@@ -10,12 +10,12 @@
 namespace {
 
 using engine::DeviceProfile;
-using engine::desktop::DesktopOptions;
+using hosts::desktop::DesktopOptions;
 
 bool parse(std::vector<const char*> args, DesktopOptions& options, std::string& error) {
     args.insert(args.begin(), "bimo");
-    return engine::desktop::parseDesktopOptions(static_cast<int>(args.size()), args.data(), options,
-                                                error);
+    return hosts::desktop::parseDesktopOptions(static_cast<int>(args.size()), args.data(), options,
+                                               error);
 }
 
 struct Accepted {

@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::desktop::FramePacer;
+using hosts::desktop::FramePacer;
 
 constexpr double kInterval = 1.0 / 60;
 

@@ -221,7 +221,7 @@ TEST(DesktopAudio, WithoutADeviceTheGameRunsSilent) {
                 lines.push_back(std::string(subsystem) + ": " + std::string(message));
             }
         });
-    EXPECT_FALSE(engine::desktop::installAudio());
+    EXPECT_FALSE(hosts::desktop::installAudio());
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     EXPECT_NE(dynamic_cast<engine::SimulatedAudioBackend*>(&audio.backend()), nullptr);
     audio.playBackgroundMusic("Music/none.mp3", true);  // reported, not fatal
@@ -232,9 +232,9 @@ TEST(DesktopAudio, WithoutADeviceTheGameRunsSilent) {
                             [](const std::string& line) { return line.find("DESKTOP") == 0; }),
               1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_TRUE(engine::desktop::installAudio());
+    EXPECT_TRUE(hosts::desktop::installAudio());
     EXPECT_NE(dynamic_cast<SdlMixerAudioBackend*>(&audio.backend()), nullptr);
-    engine::desktop::uninstallAudio();
+    hosts::desktop::uninstallAudio();
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace {
 
 using engine::TouchEvent;
 using engine::TouchPhase;
-using engine::desktop::SurfaceGeometry;
-using engine::desktop::TouchInput;
+using hosts::desktop::SurfaceGeometry;
+using hosts::desktop::TouchInput;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event event{};
@@ -59,7 +59,7 @@ protected:
         return out;
     }
 
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     // A high-DPI window: 568 x 320 points, 1136 x 640 pixels, the design
     // size, so a point is two design units; the game fills all of it.
     SurfaceGeometry surface{{568, 320}, {1136, 640}, {0, 0, 1136, 640}};

@@ -8,7 +8,7 @@
 
 namespace {
 
-using engine::desktop::WindowLifecycle;
+using hosts::desktop::WindowLifecycle;
 using Change = WindowLifecycle::Change;
 
 constexpr Uint32 kGameWindow = 3;

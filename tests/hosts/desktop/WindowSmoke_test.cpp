@@ -80,9 +80,9 @@ std::vector<engine::Rect> controls(engine::Node* root) {
 // The two screens as the headless host draws them on the same profile.
 Reference renderReference() {
     Reference reference;
-    engine::headless::HeadlessHost host(
-        engine::DeviceProfile::iPhone, engine::headless::surfaceFor(engine::DeviceProfile::iPhone));
-    if (!engine::headless::launchGame(host, BIMO_RESOURCE_DIR)) return reference;
+    hosts::headless::HeadlessHost host(engine::DeviceProfile::iPhone,
+                                       hosts::headless::surfaceFor(engine::DeviceProfile::iPhone));
+    if (!hosts::headless::launchGame(host, BIMO_RESOURCE_DIR)) return reference;
     host.step(5);
     const engine::Node* button = host.findByPicture("comFiles/xieziUp.png");
     if (!button) return reference;

@@ -17,8 +17,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 namespace {
+
+using namespace engine;
 
 Sprite* picture(const std::string& name, int w, int h) {
     return Sprite::createWithTexture(Texture::create(Image(w, h), name));
@@ -148,4 +150,4 @@ TEST(HeadlessHost, LaunchCallsTheNativeEntriesInOrder) {
 }
 
 }  // namespace
-}  // namespace engine::headless
+}  // namespace hosts::headless

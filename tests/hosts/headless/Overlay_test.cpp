@@ -12,8 +12,10 @@
 #include "engine/scene/Sprite.h"
 #include "hosts/headless/HeadlessHost.h"
 
-namespace engine::headless {
+namespace hosts::headless {
 namespace {
+
+using namespace engine;
 
 class Overlay : public LayerColor {
 public:
@@ -99,4 +101,4 @@ TEST(Overlay, PausesHoldsBackTouchesBelowItAndLetsTheStartButtonWork) {
 }
 
 }  // namespace
-}  // namespace engine::headless
+}  // namespace hosts::headless

@@ -103,7 +103,7 @@ TEST(Framing, AScreenOfNoShapeYetIsTheSurfaceWhole) {
 // The director, handed the surface, maps its corners to the design's
 // corners but for the sliver the tolerance lets it cut.
 TEST(Framing, TheDirectorOnTheSurfaceSeesAllOfTheDesign) {
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     engine::Director& director = engine::Director::instance();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.screen);

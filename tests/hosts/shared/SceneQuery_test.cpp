@@ -39,7 +39,7 @@ std::string itemOf(const std::string& json, const std::string& name) {
 }
 
 TEST(SceneQuery, DumpGivesSizesBoundsAndWhatTakesTouches) {
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     engine::Scene* scene = engine::Scene::create();
     Sprite* scaled = picture("scaled.png", 10, 20);
     scaled->setPosition(100, 50);

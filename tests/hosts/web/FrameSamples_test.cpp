@@ -6,8 +6,8 @@
 
 namespace {
 
-using engine::web::FrameSample;
-using engine::web::FrameSamples;
+using hosts::web::FrameSample;
+using hosts::web::FrameSamples;
 
 // bench/web/web_bench.mjs reads this with JSON.parse.
 TEST(FrameSamples, TakeGivesTheFramesInOrderAsJsonAndForgetsThem) {

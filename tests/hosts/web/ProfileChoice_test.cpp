@@ -8,8 +8,8 @@
 namespace {
 
 using engine::DeviceProfile;
-using engine::web::chooseProfile;
-using engine::web::parseProfileClues;
+using hosts::web::chooseProfile;
+using hosts::web::parseProfileClues;
 
 constexpr const char* kIpadAgent =
     "Mozilla/5.0 (iPad; CPU OS 16_0 like Mac OS X) AppleWebKit/605.1.15 Mobile/15E148";

@@ -9,7 +9,7 @@ namespace {
 using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Vec2;
-using engine::web::TouchHold;
+using hosts::web::TouchHold;
 
 // A screen not yet loaded opens from the button left of x = 100.
 bool onWaitingButton(Vec2 point) { return point.x < 100; }

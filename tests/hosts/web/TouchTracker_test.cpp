@@ -8,7 +8,7 @@ namespace {
 
 using engine::TouchEvent;
 using engine::TouchPhase;
-using engine::web::TouchTracker;
+using hosts::web::TouchTracker;
 
 struct Seen {
     TouchPhase phase;

@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-using web::waitingButtonAt;
+using hosts::web::waitingButtonAt;
 
 Sprite* picture(const std::string& name) {
     return Sprite::createWithTexture(Texture::create(Image(100, 50), name));
@@ -46,7 +46,7 @@ protected:
 
     std::string at(Vec2 point) { return waitingButtonAt(scene, waiting, point); }
 
-    headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     Scene* scene = nullptr;
     Menu* menu = nullptr;
     MenuItemSprite* puzzle = nullptr;

@@ -24,7 +24,7 @@
 namespace calligraphy_test {
 
 using engine::Vec2;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 inline constexpr const char* kGradingMap = "fixture/grading.tmx";
 inline constexpr int kYan = 1;

@@ -20,7 +20,7 @@ namespace lessons_test {
 using screens_test::diskWithout;
 
 using engine::Vec2;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 class LessonHarness : public screens_test::ScreenStage {
 public:

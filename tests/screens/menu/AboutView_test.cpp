@@ -72,14 +72,14 @@ TEST_F(About, OnlyItsBackButtonAnswersAndItCrossFadesToAFreshMainMenu) {
     game.host.step();
     EXPECT_NE(page(), nullptr) << "taps beside the button do nothing";
 
-    engine::headless::simulatedAudio().clearLog();
+    hosts::headless::simulatedAudio().clearLog();
     ASSERT_TRUE(game.host.tapNode(back));
     game.host.step();
     auto* fade = dynamic_cast<engine::TransitionFade*>(game.running());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 1.5f);
     bool replayed = false;
-    for (const engine::AudioEvent& event : engine::headless::simulatedAudio().log()) {
+    for (const engine::AudioEvent& event : hosts::headless::simulatedAudio().log()) {
         replayed |= event.call == "playBackgroundMusic";
     }
     EXPECT_TRUE(replayed) << "the new main menu decides its music again";

@@ -19,14 +19,14 @@ class GameOnStage {
 public:
     explicit GameOnStage(engine::DeviceProfile profile,
                          const std::string& resources = BIMO_RESOURCE_DIR)
-        : host(profile, engine::headless::surfaceFor(profile)) {
+        : host(profile, hosts::headless::surfaceFor(profile)) {
         previousSink_ = engine::log::setSink(
             [this](engine::log::Level level, std::string_view subsystem, std::string_view message) {
                 if (level == engine::log::Level::Error) {
                     errors.push_back(std::string(subsystem) + ": " + std::string(message));
                 }
             });
-        launched = engine::headless::launchGame(host, resources);
+        launched = hosts::headless::launchGame(host, resources);
     }
     ~GameOnStage() {
         resetGameState();
@@ -40,11 +40,11 @@ public:
     }
     // Taps the shown button that shows `picture`; false when none is shown.
     bool tapPicture(const std::string& picture) {
-        return engine::headless::tapPicture(host, picture);
+        return hosts::headless::tapPicture(host, picture);
     }
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
 
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     bool launched = false;
     std::vector<std::string> errors;
 

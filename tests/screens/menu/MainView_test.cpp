@@ -115,13 +115,13 @@ TEST_P(MenuMusic, FollowsTheSwitchAndWhatPlays) {
     }
     SceneManager::getInstence()->musicOn = c.musicOn;
     SceneManager::getInstence()->musicToggleState = false;
-    engine::headless::simulatedAudio().clearLog();
+    hosts::headless::simulatedAudio().clearLog();
 
     engine::Director::instance().replaceScene(MainView::scene());
     game.host.step();
 
     std::vector<std::string> calls;
-    for (const engine::AudioEvent& event : engine::headless::simulatedAudio().log()) {
+    for (const engine::AudioEvent& event : hosts::headless::simulatedAudio().log()) {
         // Appended piece by piece: " " + text makes g++ 12 at -O3 warn of an
         // overlapping copy that cannot happen.
         std::string call = event.call;

@@ -19,7 +19,7 @@
 namespace {
 
 using engine::Vec2;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 // Alpha of texel (column, row), row 0 at the top.
 using AlphaAt = std::function<int(int column, int row)>;

@@ -52,7 +52,7 @@ public:
         return count;
     }
 
-    engine::headless::HeadlessHost host;
+    hosts::headless::HeadlessHost host;
     engine::SimulatedAudioBackend* audio = nullptr;
 };
 

@@ -19,7 +19,7 @@
 namespace writing_test {
 
 using engine::Vec2;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 class WritingHarness : public screens_test::ScreenStage {
 public:

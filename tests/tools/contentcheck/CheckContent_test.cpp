@@ -13,7 +13,7 @@
 namespace {
 
 using namespace contentcheck;
-using engine::headless::HeadlessHost;
+using hosts::headless::HeadlessHost;
 
 const engine::Size kWin{1136, 640};
 
@@ -32,14 +32,14 @@ const PracticeList& listNamed(const std::vector<PracticeList>& lists, const std:
 
 std::vector<std::string> writeList(const PracticeList& list, const WritingRun& run) {
     HeadlessHost host(engine::DeviceProfile::Android,
-                      engine::headless::surfaceFor(engine::DeviceProfile::Android));
-    if (!engine::headless::launchGame(host, BIMO_RESOURCE_DIR)) return {};
-    EXPECT_TRUE(engine::headless::openPractice(host, list.button)) << list.name;
-    return engine::headless::writeSheet(
+                      hosts::headless::surfaceFor(engine::DeviceProfile::Android));
+    if (!hosts::headless::launchGame(host, BIMO_RESOURCE_DIR)) return {};
+    EXPECT_TRUE(hosts::headless::openPractice(host, list.button)) << list.name;
+    return hosts::headless::writeSheet(
         host,
         [&](int index) {
             return index < 20 ? list.characters[static_cast<std::size_t>(index)].lines
-                              : engine::headless::CharacterLines{};
+                              : hosts::headless::CharacterLines{};
         },
         run.writing);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace engine::headless;
+using namespace hosts::headless;
 
 TEST(Script, ParsesEveryKindOfStep) {
     const char* text =

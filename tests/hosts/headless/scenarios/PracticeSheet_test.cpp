@@ -15,7 +15,7 @@
 namespace {
 
 using engine::Vec2;
-using namespace engine::headless;
+using namespace hosts::headless;
 
 TEST(PracticeSheet, AStrokeIsWalkedInEqualStepsFromItsStartToItsEnd) {
     const struct {

@@ -34,7 +34,7 @@ bool inkNear(const Image& image, double x, double yUp) {
 
 TEST(EngineSheet, CheckpointsLieOnTheInkOfTheCentredSprite) {
     const Size design{1136, 640};
-    headless::HeadlessHost host(DeviceProfile::Android, design);
+    hosts::headless::HeadlessHost host(DeviceProfile::Android, design);
     const std::string previousRoot = FileUtils::instance().resourceRoot();
     FileUtils::instance().setResourceRoot(BIMO_RESOURCE_DIR);
     ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("MainGame/words.plist"));
