@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/scene/Layer.h"
+#include "hosts/headless/Scenario.h"
 #include "hosts/shared/SceneQuery.h"
+#include "screens/writing/WritingFrame.h"
 
 namespace hosts::headless {
 namespace {
@@ -11,13 +12,6 @@ namespace {
 constexpr const char* kGradePictures[] = {"MainGame/w0.png", "MainGame/w1.png", "MainGame/w2.png",
                                           "MainGame/w3.png", "MainGame/w5.png"};
 constexpr const char* kFinishButton = "MainGame/finish_btn_1.png";
-
-bool tapShown(HeadlessHost& host, const std::string& picture) {
-    engine::Node* node = host.findByPicture(picture);
-    if (!node || !hosts::isShown(node)) return false;
-    host.tapNode(node);
-    return true;
-}
 
 // Steps until `picture` is on screen; false after `seconds` without.
 bool waitFor(HeadlessHost& host, const std::string& picture, double seconds) {
@@ -29,16 +23,11 @@ bool waitFor(HeadlessHost& host, const std::string& picture, double seconds) {
     return false;
 }
 
-// The writing sheet takes touches while its clock runs.
-engine::Layer* writingSheet(HeadlessHost& host) {
-    for (const char* name : {"MainGameScene", "AddWordScene"})
-        if (auto* layer = dynamic_cast<engine::Layer*>(host.findByClass(name))) return layer;
-    return nullptr;
-}
-
-bool waitUntilWritable(HeadlessHost& host, double seconds) {
+// Unlike the shared wait, false at once when no writing sheet is on stage:
+// after the last character the score screen has taken its place.
+bool writableWithin(HeadlessHost& host, double seconds) {
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        engine::Layer* sheet = writingSheet(host);
+        WritingFrame* sheet = writingSheet(host);
         if (!sheet) return false;
         if (sheet->isTouchEnabled()) return true;
         host.step();
@@ -82,9 +71,9 @@ void writeStroke(HeadlessHost& host, const StrokeLine& line, const Writing& writ
 
 bool openPractice(HeadlessHost& host, const std::string& practiceButton) {
     constexpr const char* kWritingButton = "comFiles/xieziUp.png";
-    if (!waitFor(host, kWritingButton, 10) || !tapShown(host, kWritingButton)) return false;
-    if (!waitFor(host, practiceButton, 2) || !tapShown(host, practiceButton)) return false;
-    return waitFor(host, "MainGame/start_up.png", 3) && tapShown(host, "MainGame/start_up.png");
+    if (!waitFor(host, kWritingButton, 10) || !tapPicture(host, kWritingButton)) return false;
+    if (!waitFor(host, practiceButton, 2) || !tapPicture(host, practiceButton)) return false;
+    return waitFor(host, "MainGame/start_up.png", 3) && tapPicture(host, "MainGame/start_up.png");
 }
 
 std::vector<std::string> writeSheet(HeadlessHost& host,
@@ -92,12 +81,12 @@ std::vector<std::string> writeSheet(HeadlessHost& host,
                                     const Writing& writing) {
     std::vector<std::string> grades;
     // A character's clock starts up to 3 s after it arrives.
-    while (waitUntilWritable(host, 6) && waitFor(host, kFinishButton, 1)) {
+    while (writableWithin(host, 6) && waitFor(host, kFinishButton, 1)) {
         for (const StrokeLine& line : lines(static_cast<int>(grades.size())))
             writeStroke(host, line, writing);
         // The previous character's grade may still be fading out.
         const std::vector<engine::Node*> before = gradesShown(host);
-        if (!tapShown(host, kFinishButton)) break;
+        if (!tapPicture(host, kFinishButton)) break;
         std::string grade;
         for (engine::Node* node : gradesShown(host))
             if (std::find(before.begin(), before.end(), node) == before.end())
