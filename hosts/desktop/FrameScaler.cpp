@@ -1,0 +1,197 @@
+#include "hosts/desktop/FrameScaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hosts::desktop {
+namespace {
+
+constexpr int kOne = 128;  // the weight of the second sample when it alone counts
+
+// a + (b - a) * weight / 128, rounded.
+int mix(int a, int b, int weight) { return a + (((b - a) * weight + 64) >> 7); }
+
+#if defined(__SSE2__)
+// The same in sixteen-bit lanes: no lane overflows, as |b - a| * weight <=
+// 255 * 128.
+__m128i mix(__m128i a, __m128i b, __m128i weight) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(b, a), weight);
+    return _mm_add_epi16(a, _mm_srai_epi16(_mm_add_epi16(step, _mm_set1_epi16(64)), 7));
+}
+
+// Two window pixels across a frame row, in lanes: `first` and `second` each
+// hold one pixel's two frame texels side by side.
+template <bool BlueFirst>
+__m128i mixPair(const std::uint8_t* first, const std::uint8_t* second,
+                const std::int16_t* weights) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), zero);
+    const __m128i b =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)), zero);
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    __m128i mixed = mix(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), w);
+    if constexpr (BlueFirst) {
+        mixed = _mm_shufflelo_epi16(mixed, _MM_SHUFFLE(3, 0, 1, 2));
+        mixed = _mm_shufflehi_epi16(mixed, _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    return mixed;
+}
+#endif
+
+template <bool BlueFirst>
+void mixAcross(const std::uint8_t* row, const int* firsts, const std::int16_t* weights, int count,
+               std::uint8_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i left =
+            mixPair<BlueFirst>(row + 4 * firsts[i], row + 4 * firsts[i + 1], weights + 4 * i);
+        const __m128i right = mixPair<BlueFirst>(row + 4 * firsts[i + 2], row + 4 * firsts[i + 3],
+                                                 weights + 4 * i + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(left, right));
+    }
+#endif
+    constexpr int kOrder[4] = {BlueFirst ? 2 : 0, 1, BlueFirst ? 0 : 2, 3};
+    for (; i < count; ++i) {
+        const std::uint8_t* near = row + 4 * firsts[i];
+        for (int c = 0; c < 4; ++c) {
+            out[4 * i + c] = static_cast<std::uint8_t>(
+                mix(near[kOrder[c]], near[4 + kOrder[c]], weights[4 * i]));
+        }
+    }
+}
+
+// `out` = `upper` mixed towards `lower` by weight / 128, byte by byte.
+void mixDown(const std::uint8_t* upper, const std::uint8_t* lower, int weight, int bytes,
+             std::uint8_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<std::int16_t>(weight));
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w);
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(mix(upper[i], lower[i], weight));
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width);
+    const int y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+std::vector<FrameScaler::Tap> FrameScaler::taps(int frameLength, int toStart, int toLength,
+                                                int clipStart, int clipLength) {
+    std::vector<Tap> out(static_cast<std::size_t>(std::max(0, clipLength)));
+    const double step = static_cast<double>(frameLength) / toLength;
+    for (int i = 0; i < clipLength; ++i) {
+        // The frame point under the window pixel's centre.
+        const double centre = (clipStart + i + 0.5 - toStart) * step - 0.5;
+        int first = static_cast<int>(std::floor(centre));
+        double fraction = centre - first;
+        if (first < 0) first = 0, fraction = 0;
+        if (first > frameLength - 2) first = frameLength - 2, fraction = 1;
+        out[i] = {first, static_cast<std::int16_t>(std::lround(fraction * kOne))};
+    }
+    return out;
+}
+
+void FrameScaler::reach(const std::vector<Tap>& taps, int from, int to, int& begin, int& end) {
+    begin =
+        static_cast<int>(std::partition_point(taps.begin(), taps.end(),
+                                              [from](const Tap& t) { return t.first + 1 < from; }) -
+                         taps.begin());
+    end = static_cast<int>(std::partition_point(taps.begin(), taps.end(),
+                                                [to](const Tap& t) { return t.first < to; }) -
+                           taps.begin());
+}
+
+void FrameScaler::place(int width, int height, PixelRect to, PixelRect clip) {
+    width_ = width;
+    height_ = height;
+    clip_ = intersect(clip, to);
+    if (width < 2 || height < 2 || to.empty()) clip_ = {};
+    columns_ = taps(width, to.x, to.width, clip_.x, clip_.width);
+    rows_ = taps(height, to.y, to.height, clip_.y, clip_.height);
+    firsts_.clear();
+    weights_.clear();
+    for (const Tap& tap : columns_) {
+        firsts_.push_back(tap.first);
+        weights_.insert(weights_.end(), 4, tap.weight);
+    }
+}
+
+void FrameScaler::mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd,
+                         bool blueFirst, std::uint8_t* out) const {
+    const int* firsts = firsts_.data() + columnBegin;
+    const std::int16_t* weights = weights_.data() + 4 * static_cast<std::size_t>(columnBegin);
+    const int count = columnEnd - columnBegin;
+    if (blueFirst) {
+        mixAcross<true>(frame.row(row), firsts, weights, count, out);
+    } else {
+        mixAcross<false>(frame.row(row), firsts, weights, count, out);
+    }
+}
+
+PixelRect FrameScaler::scale(const engine::Image& frame, engine::Canvas::Box changed,
+                             const PixelRect& within, const SurfacePixels& surface) {
+    if (frame.width != width_ || frame.height != height_ || clip_.empty()) return {};
+    const PixelRect area =
+        intersect(intersect(within, clip_), {0, 0, surface.width, surface.height});
+    int columnBegin = 0, columnEnd = 0, rowBegin = 0, rowEnd = 0;
+    reach(columns_, changed.x0, changed.x1, columnBegin, columnEnd);
+    reach(rows_, changed.y0, changed.y1, rowBegin, rowEnd);
+    columnBegin = std::max(columnBegin, area.x - clip_.x);
+    columnEnd = std::min(columnEnd, area.x + area.width - clip_.x);
+    rowBegin = std::max(rowBegin, area.y - clip_.y);
+    rowEnd = std::min(rowEnd, area.y + area.height - clip_.y);
+    if (columnBegin >= columnEnd || rowBegin >= rowEnd) return {};
+
+    const int count = columnEnd - columnBegin;
+    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
+    upper_.resize(bytes);
+    lower_.resize(bytes);
+    int upperRow = -1, lowerRow = -1;
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        const Tap& tap = rows_[static_cast<std::size_t>(r)];
+        if (upperRow != tap.first) {
+            if (lowerRow == tap.first) {
+                std::swap(upper_, lower_);
+                std::swap(upperRow, lowerRow);
+            } else {
+                mixRow(frame, tap.first, columnBegin, columnEnd, surface.blueFirst, upper_.data());
+                upperRow = tap.first;
+            }
+        }
+        if (tap.weight > 0 && lowerRow != tap.first + 1) {
+            mixRow(frame, tap.first + 1, columnBegin, columnEnd, surface.blueFirst, lower_.data());
+            lowerRow = tap.first + 1;
+        }
+        std::uint8_t* out = surface.pixels + static_cast<std::size_t>(clip_.y + r) * surface.pitch +
+                            static_cast<std::size_t>(clip_.x + columnBegin) * 4;
+        if (tap.weight == 0) {
+            std::memcpy(out, upper_.data(), bytes);
+        } else if (tap.weight == kOne) {
+            std::memcpy(out, lower_.data(), bytes);
+        } else {
+            mixDown(upper_.data(), lower_.data(), tap.weight, static_cast<int>(bytes), out);
+        }
+    }
+    return {clip_.x + columnBegin, clip_.y + rowBegin, count, rowEnd - rowBegin};
+}
+
+}  // namespace hosts::desktop
