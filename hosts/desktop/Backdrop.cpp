@@ -1,6 +1,7 @@
 #include "hosts/desktop/Backdrop.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Canvas.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kBlock = 32;
 constexpr int kFramesBetween = 10;
 // The backdrop stays behind the game: its colours at 80 %.
-constexpr Uint8 kDim = 204;
+constexpr int kDim = 204;
 
 // Each pixel the mean of itself and its neighbours (edges repeated).
 engine::Image softened(const engine::Image& in) {
@@ -59,35 +60,20 @@ engine::Image blurredMiniature(const engine::Image& frame, int block) {
     return softened(small);
 }
 
-Backdrop::~Backdrop() {
-    if (texture_) SDL_DestroyTexture(texture_);
-}
-
-bool Backdrop::refresh(const engine::Image& frame) {
-    const engine::Image small = blurredMiniature(frame, kBlock);
-    if (small.empty()) return false;
-    if (!texture_ || width_ != small.width || height_ != small.height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     small.width, small.height);
-        if (!texture_) return false;
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture_, kDim, kDim, kDim);
-        width_ = small.width;
-        height_ = small.height;
-    }
-    return SDL_UpdateTexture(texture_, nullptr, small.pixels.data(), small.width * 4) == 0;
-}
-
-void Backdrop::draw(const engine::Canvas& frame, const hosts::PixelRect& where) {
+bool Backdrop::refresh(const engine::Canvas& frame) {
     ++framesSince_;
-    if (!texture_ || (frame.contentId() != shown_ && framesSince_ >= kFramesBetween)) {
-        if (!refresh(frame.image())) return;
-        shown_ = frame.contentId();
-        framesSince_ = 0;
+    if (!miniature_.empty() && (frame.contentId() == shown_ || framesSince_ < kFramesBetween)) {
+        return false;
     }
-    const SDL_Rect to{where.x, where.y, where.width, where.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    engine::Image small = blurredMiniature(frame.image(), kBlock);
+    if (small.empty()) return false;
+    for (std::size_t i = 0; i < small.pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) small.pixels[i + c] = small.pixels[i + c] * kDim / 255;
+    }
+    miniature_ = std::move(small);
+    shown_ = frame.contentId();
+    framesSince_ = 0;
+    return true;
 }
 
 }  // namespace hosts::desktop

@@ -1,16 +1,13 @@
 #pragma once
 // What fills the window around the game when its shape is not the design's:
 // the frame itself, shrunk to a few dozen pixels, softened and dimmed, which
-// the renderer stretches over the whole window with its linear filter. It
+// the window stretches over its whole area with a linear filter. It
 // reads as the scene going on out of focus beyond the game's edges, in the
 // scene's own colours, and stays calm because it changes only a few times a
 // second.
-#include <SDL2/SDL_render.h>
-
 #include <cstdint>
 
 #include "engine/render/Image.h"
-#include "hosts/shared/Framing.h"
 
 namespace engine {
 class Canvas;
@@ -25,22 +22,14 @@ engine::Image blurredMiniature(const engine::Image& frame, int block);
 
 class Backdrop {
 public:
-    explicit Backdrop(SDL_Renderer* renderer) : renderer_(renderer) {}
-    ~Backdrop();
-    Backdrop(const Backdrop&) = delete;
-    Backdrop& operator=(const Backdrop&) = delete;
-
     // Takes a new miniature of the frame when it changed, at most every few
-    // frames, then draws it over `where` (drawable pixels).
-    void draw(const engine::Canvas& frame, const hosts::PixelRect& where);
+    // frames (always when there is none yet); whether it took one.
+    bool refresh(const engine::Canvas& frame);
+    // The latest miniature, dimmed; empty before the first refresh.
+    const engine::Image& miniature() const { return miniature_; }
 
 private:
-    bool refresh(const engine::Image& frame);
-
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    engine::Image miniature_;
     std::uint64_t shown_ = 0;  // the frame's content id when last taken
     int framesSince_ = 0;
 };

@@ -55,7 +55,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             continue;
         }
         if (flag != "--profile" && flag != "--resources" && flag != "--window" &&
-            flag != "--book") {
+            flag != "--book" && flag != "--frame-times") {
             error = "unknown option '" + flag + "'";
             return false;
         }
@@ -74,6 +74,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
         }
         if (flag == "--resources") options.resources = value;
         if (flag == "--book") options.bookFolder = value;
+        if (flag == "--frame-times") options.frameTimes = value;
     }
     if (options.resources.empty()) options.resources = BIMO_DEFAULT_RESOURCE_DIR;
     if (width == 0) defaultWindow(options.profile, width, height);

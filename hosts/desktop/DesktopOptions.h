@@ -5,6 +5,8 @@
 //   --window WxH                    window size in screen points
 //   --fullscreen                    fill the desktop instead
 //   --book DIR                      keep the progress book in DIR (off unless given)
+//   --frame-times FILE              write how long each frame took to FILE, for
+//                                   the benchmark (off unless given)
 //   --check-display                 only tell whether a window can show here
 //                                   (exit 0) or not (exit 3), opening none
 #include <string>
@@ -25,11 +27,13 @@ struct DesktopOptions {
     bool checkDisplayOnly = false;
     // Empty: no book is kept.
     std::string bookFolder;
+    // Empty: frames are not timed.
+    std::string frameTimes;
 };
 
 inline constexpr const char* kDesktopUsage =
     "usage: bimo [--profile android|iphone|ipad] [--resources DIR] [--window WxH] "
-    "[--fullscreen] [--book DIR] [--check-display]\n";
+    "[--fullscreen] [--book DIR] [--frame-times FILE] [--check-display]\n";
 
 // False with `error` naming the bad argument.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,

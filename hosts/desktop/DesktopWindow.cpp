@@ -1,12 +1,15 @@
 #include "hosts/desktop/DesktopWindow.h"
 
 #include <SDL2/SDL_hints.h>
+#include <SDL2/SDL_stdinc.h>
 #include <SDL2/SDL_timer.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
 #include "engine/runtime/Director.h"
-#include "hosts/desktop/CoverFit.h"
+#include "hosts/desktop/GpuProbe.h"
+#include "hosts/desktop/RendererPresenter.h"
+#include "hosts/desktop/SurfacePresenter.h"
 
 namespace hosts::desktop {
 namespace {
@@ -20,13 +23,32 @@ bool displayRefreshesAt60(SDL_Window* window) {
     return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
+// SDL_RENDER_DRIVER chooses outright: "software" the window's own pixels,
+// any other the renderer of that name. Otherwise the window's pixels where
+// no GPU can draw, and an SDL renderer elsewhere unless it turns out to draw
+// with the processor too.
+std::unique_ptr<Presenter> choosePresenter(SDL_Window* window, std::string& error) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = named && *named;
+    if (chosen ? SDL_strcasecmp(named, "software") == 0 : displayHasNoGpu(window)) {
+        return std::make_unique<SurfacePresenter>(window);
+    }
+    std::unique_ptr<RendererPresenter> renderer = RendererPresenter::open(window, error);
+    if (renderer && !chosen && renderer->drawsInSoftware()) {
+        renderer.reset();
+        return std::make_unique<SurfacePresenter>(window);
+    }
+    return renderer;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, std::string& error) {
     std::unique_ptr<DesktopWindow> self(new DesktopWindow());
     self->profile_ = config.profile;
-    // Shown once it can be drawn into: a renderer that needs another kind of
-    // window recreates it, which would hide and show a window on screen.
+    // Shown with its first frame: a renderer that needs another kind of
+    // window recreates it, which would hide and show a window on screen, and
+    // until the first frame there is nothing to show.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height};
     if (config.fullscreen) {
@@ -41,42 +63,21 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config, s
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    // The frame is scaled by a fraction almost always: filtered, not blocky.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
-    if (!self->renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    const bool vsync = SDL_GetRendererInfo(self->renderer_, &info) == 0 &&
-                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    self->vsyncAt60_ = vsync && displayRefreshesAt60(self->window_);
-    self->backdrop_ = std::make_unique<Backdrop>(self->renderer_);
-    SDL_ShowWindow(self->window_);
+    self->presenter_ = choosePresenter(self->window_, error);
+    if (!self->presenter_) return nullptr;
+    self->vsyncAt60_ = self->presenter_->vsync() && displayRefreshesAt60(self->window_);
     const engine::Size drawable = self->drawableSize();
     engine::log::info("DESKTOP", std::string("window of ") +
                                      std::to_string(static_cast<int>(drawable.width)) + "x" +
                                      std::to_string(static_cast<int>(drawable.height)) +
                                      " pixels on " + SDL_GetCurrentVideoDriver() + ", drawn by " +
-                                     info.name + (vsync ? " with vsync" : ""));
+                                     self->presenter_->description());
     return self;
 }
 
 DesktopWindow::~DesktopWindow() {
-    backdrop_.reset();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
-}
-
-engine::Size DesktopWindow::drawableSize() const {
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-        SDL_GetWindowSizeInPixels(window_, &width, &height);
-    }
-    return {static_cast<float>(width), static_cast<float>(height)};
 }
 
 hosts::Framing DesktopWindow::framing() const {
@@ -100,45 +101,19 @@ double DesktopWindow::now() const {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool DesktopWindow::ensureTexture(int width, int height) {
-    if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
-    if (texture_) SDL_DestroyTexture(texture_);
-    // RGBA32 is the byte order R, G, B, A on every machine, as the frame is.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (!texture_) return false;
-    // The frame is opaque (cleared to black before drawing): copied, not blended.
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    textureWidth_ = width;
-    textureHeight_ = height;
-    return true;
-}
-
 void DesktopWindow::present(const engine::Canvas& canvas) {
-    const engine::Image& frame = canvas.image();
-    if (frame.empty()) return;
-    if (!ensureTexture(frame.width, frame.height) ||
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) {
-        if (!reportedPresentFault_)
-            engine::log::error("DESKTOP", std::string("cannot show a frame: ") + SDL_GetError());
-        reportedPresentFault_ = true;
-        return;
+    if (canvas.image().empty()) return;
+    const double begun = now();
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        presenter_->invalidate();
     }
-    const hosts::Framing framing = this->framing();
-    const hosts::PixelRect& surface = framing.surface;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (framing.hasBars) backdrop_->draw(canvas, framing.backdrop);
-    const PixelRect to =
-        coverDestination({static_cast<float>(frame.width), static_cast<float>(frame.height)},
-                         {static_cast<float>(surface.width), static_cast<float>(surface.height)});
-    const SDL_Rect destination{surface.x + to.x, surface.y + to.y, to.width, to.height};
-    // What the cover fit lets overflow the surface stays off the backdrop.
-    const SDL_Rect clip{surface.x, surface.y, surface.width, surface.height};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
-    SDL_RenderPresent(renderer_);
+    if (!presenter_->present(canvas, framing()) && !reportedPresentFault_) {
+        engine::log::error("DESKTOP", std::string("cannot show a frame: ") + SDL_GetError());
+        reportedPresentFault_ = true;
+    }
+    presentSeconds_ += now() - begun;
 }
 
 }  // namespace hosts::desktop

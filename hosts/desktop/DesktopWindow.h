@@ -1,18 +1,19 @@
 #pragma once
-// The game's window: an SDL window with a renderer and one streaming
-// texture of the design size, which each presented frame fills. The game
-// is drawn into the part of the drawable that has about the design's shape
-// (hosts/shared/Framing.h), scaled with the cover fit; the backdrop fills the
-// rest. It is the engine's platform on this host.
-#include <SDL2/SDL_render.h>
+// The game's window. The game is drawn into the part of the drawable that
+// has about the design's shape (hosts/shared/Framing.h), scaled with the
+// cover fit; the backdrop fills the rest. Frames reach it through an SDL
+// renderer where a GPU draws, else straight onto its pixels (Presenter.h).
+// It stays hidden until its first frame. It is the engine's platform on
+// this host.
 #include <SDL2/SDL_video.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/platform/Platform.h"
-#include "hosts/desktop/Backdrop.h"
+#include "hosts/desktop/Presenter.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace hosts::desktop {
@@ -46,21 +47,22 @@ public:
     hosts::Framing framing() const;
     // Whether presenting waits for a display that refreshes 60 times a second.
     bool vsyncAt60() const { return vsyncAt60_; }
+    // Seconds spent presenting since last asked.
+    double takePresentSeconds() { return std::exchange(presentSeconds_, 0.0); }
+    // The window's pixels were lost (uncovered): the next frame shows all.
+    void invalidate() { presenter_->invalidate(); }
     std::uint32_t windowId() const { return SDL_GetWindowID(window_); }
 
 private:
     DesktopWindow() = default;
-    bool ensureTexture(int width, int height);
-    engine::Size drawableSize() const;
+    engine::Size drawableSize() const { return presenter_->drawableSize(); }
 
     engine::DeviceProfile profile_ = engine::DeviceProfile::Android;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    std::unique_ptr<Backdrop> backdrop_;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    std::unique_ptr<Presenter> presenter_;
     bool vsyncAt60_ = false;
+    bool shown_ = false;
+    double presentSeconds_ = 0;
     bool reportedPresentFault_ = false;
 };
 

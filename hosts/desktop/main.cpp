@@ -45,11 +45,15 @@ bool showsOnScreen() {
 
 class FrameLoop {
 public:
-    // `book` (may be null) watches every frame.
-    FrameLoop(DesktopWindow& window, engine::Director& director, hosts::FrameObserver* book)
+    // `book` (may be null) watches every frame; `times` (may be null) is
+    // told when the first frame was shown (steady clock, seconds) and how
+    // long each frame took and its presenting took (ms).
+    FrameLoop(DesktopWindow& window, engine::Director& director, hosts::FrameObserver* book,
+              std::FILE* times)
         : window_(window),
           director_(director),
           book_(book),
+          times_(times),
           touches_(director),
           lifecycle_(window.windowId()),
           pacer_(director.getAnimationInterval(), window.vsyncAt60()) {}
@@ -67,7 +71,9 @@ public:
             if (book_)
                 book_->beforeFrame(director_.pendingTouchEvents(), director_.getTotalTime(),
                                    shown_);
-            director_.mainLoop(pacer_.beginFrame(window_.now()));
+            const double begun = window_.now();
+            director_.mainLoop(pacer_.beginFrame(begun));
+            if (times_) noteFrame(window_.now() - begun, window_.takePresentSeconds());
             if (book_) book_->afterFrame(hosts::stageRoot(), director_.getTotalTime());
             const double sleep = pacer_.sleepAfterFrame(window_.now());
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
@@ -76,6 +82,15 @@ public:
     }
 
 private:
+    void noteFrame(double seconds, double presenting) {
+        if (director_.getTotalFrames() == 1) {
+            const auto shown = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(times_, "shown %.6f\n", std::chrono::duration<double>(shown).count());
+        }
+        std::fprintf(times_, "frame %.3f %.3f\n", seconds * 1000, presenting * 1000);
+        std::fflush(times_);
+    }
+
     void reportPace(double seconds) const {
         const auto frames = static_cast<double>(director_.getTotalFrames());
         char line[128];
@@ -94,9 +109,10 @@ private:
         std::vector<engine::TouchEvent> touches;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) return false;
-            if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.windowId() &&
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                director_.setFrameSize(window_.frameSize());
+            if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.windowId()) {
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    director_.setFrameSize(window_.frameSize());
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.invalidate();
             }
             applyLifecycle(lifecycle_.onEvent(event), touches);
             touches_.translate(event, window_.geometry(), touches);
@@ -121,6 +137,7 @@ private:
     DesktopWindow& window_;
     engine::Director& director_;
     hosts::FrameObserver* book_;
+    std::FILE* times_;
     hosts::FrameObserver::ShownFrame shown_ = [this] { return &director_.framebuffer().image(); };
     TouchInput touches_;
     WindowLifecycle lifecycle_;
@@ -156,7 +173,10 @@ int runGame(const DesktopOptions& options) {
                                       std::to_string(folder.pages().size()) +
                                       " pages so far; open " + folder.pagePath() + ")");
     }
-    FrameLoop(*window, director, recorder.get()).run();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> times(
+        options.frameTimes.empty() ? nullptr : std::fopen(options.frameTimes.c_str(), "w"),
+        std::fclose);
+    FrameLoop(*window, director, recorder.get(), times.get()).run();
 
     // Everything that holds textures or sounds goes before the window and
     // the mixer, which own what they point into.

@@ -56,15 +56,20 @@ TEST(DesktopOptions, ResourcesDefaultToTheBuildsTree) {
     EXPECT_EQ(options.resources, "/tmp/elsewhere");
 }
 
-TEST(DesktopOptions, TheBookIsKeptOnlyWhereAskedFor) {
+TEST(DesktopOptions, TheBookAndFrameTimesAreKeptOnlyWhereAskedFor) {
     DesktopOptions options;
     std::string error;
     ASSERT_TRUE(parse({}, options, error));
     EXPECT_TRUE(options.bookFolder.empty());
-    ASSERT_TRUE(parse({"--book", "/tmp/our-book"}, options, error));
+    EXPECT_TRUE(options.frameTimes.empty());
+    ASSERT_TRUE(
+        parse({"--book", "/tmp/our-book", "--frame-times", "/tmp/times.txt"}, options, error));
     EXPECT_EQ(options.bookFolder, "/tmp/our-book");
-    EXPECT_FALSE(parse({"--book"}, options, error));
-    EXPECT_EQ(error, "--book needs a value");
+    EXPECT_EQ(options.frameTimes, "/tmp/times.txt");
+    for (const char* flag : {"--book", "--frame-times"}) {
+        EXPECT_FALSE(parse({flag}, options, error));
+        EXPECT_EQ(error, std::string(flag) + " needs a value");
+    }
 }
 
 TEST(DesktopOptions, RefusesWithTheReason) {

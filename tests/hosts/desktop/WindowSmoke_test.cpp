@@ -148,13 +148,16 @@ std::string readFile(const fs::path& path) {
 }
 
 struct Renderer {
+    const char* name;
+    // SDL_RENDER_DRIVER: "" leaves the choice to the program, which on Xvfb
+    // (no GPU) draws onto the window's pixels without any GL.
     const char* driver;
     // Mesa's GL drivers keep allocations past exit that the leak checker of
     // a sanitized build reports; SDL's own software renderer has none.
     bool checkLeaks;
 };
 
-void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.driver; }
+void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
 
 class DesktopWindowOnXvfb : public ::testing::TestWithParam<Renderer> {
 protected:
@@ -169,7 +172,7 @@ protected:
         }
         ASSERT_TRUE(fs::is_directory(BIMO_RESOURCE_DIR)) << "no resources: make resources";
         out_ = fs::temp_directory_path() /
-               ("bimo_desktop_" + std::to_string(::getpid()) + "_" + GetParam().driver);
+               ("bimo_desktop_" + std::to_string(::getpid()) + "_" + GetParam().name);
         fs::create_directories(out_);
     }
     void TearDown() override {
@@ -195,7 +198,6 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
                                            {"SDL_AUDIODRIVER", "dummy"},
                                            {"SDL_RENDER_DRIVER", GetParam().driver}};
     if (!GetParam().checkLeaks) env["ASAN_OPTIONS"] = "detect_leaks=0";
-    if (GetParam().checkLeaks) env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
     const std::string window = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
     Child game({BIMO_DESKTOP_PROGRAM, "--profile", "iphone", "--resources", BIMO_RESOURCE_DIR,
                 "--window", window},
@@ -348,7 +350,9 @@ TEST(DesktopProgram, ChecksWhetherAWindowCanShowWithoutOpeningOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, DesktopWindowOnXvfb,
-                         ::testing::Values(Renderer{"software", true}, Renderer{"opengl", false}),
-                         [](const auto& param) { return std::string(param.param.driver); });
+                         ::testing::Values(Renderer{"chosen", "", true},
+                                           Renderer{"software", "software", true},
+                                           Renderer{"opengl", "opengl", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
