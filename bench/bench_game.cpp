@@ -6,7 +6,8 @@
 // compositor against pixman, and the writing frame of the web build against
 // the native one (from --web-frames=<file>, which bench/web/web_bench.mjs
 // writes), and the web page's first visit over throttled networks (from
-// --first-visit=<file>, bench/web/first_visit.mjs). Run on one core
+// --first-visit=<file>, bench/web/first_visit.mjs), and the desktop program
+// on a virtual display without a GPU. Run on one core
 // (scripts/bench.sh pins it).
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/BookRecorder.h"
+#include "bench/DesktopFrames.h"
 #include "bench/FirstVisit.h"
 #include "bench/Playthrough.h"
 #include "bench/Reference.h"
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
         return bench::playThrough(argv[2]);
     }
     // Naming sections ("playthrough", "start-up", "screens", "pixman", "book",
-    // "web", "web-load") runs only those, for profiling one of them.
+    // "desktop", "web", "web-load") runs only those, for profiling one of them.
     constexpr std::string_view kWebFlag = "--web-frames=";
     constexpr std::string_view kFirstVisitFlag = "--first-visit=";
     std::set<std::string> chosen;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     }
     if (runs("pixman")) bench::benchReference(rows);
     if (runs("book")) bench::benchBookRecorder(rows);
+    if (runs("desktop")) bench::benchDesktop(rows);
     bench::WebFrames web;
     if (!webFrames.empty() && runs("web")) {
         web = bench::readWebFrames(webFrames);
