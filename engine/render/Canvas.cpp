@@ -87,11 +87,14 @@ Canvas::Canvas(int width, int height) { resize(width, height); }
 void Canvas::resize(int width, int height) {
     image_ = Image(std::max(0, width), std::max(0, height));
     drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+    drawnRows_.assign(std::size_t(image_.height), {});
+    rowsKnown_ = true;
     touched();
 }
 
 Image& Canvas::image() {
     touched();
+    rowsKnown_ = false;
     return image_;
 }
 
@@ -133,6 +136,8 @@ void Canvas::clear(Color4B color) {
     if (box.empty()) return;
     if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
         drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
+        std::fill(drawnRows_.begin(), drawnRows_.end(), Texture::Run{});
+        rowsKnown_ = true;
     }
     if (color.a != 0) markDrawn(box.x0, box.y0, box.x1, box.y1);
     const std::uint32_t a = color.a;
@@ -175,6 +180,11 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
 }
 
 void Canvas::markDrawn(int x0, int y0, int x1, int y1) {
+    for (int j = std::max(y0, 0); j < std::min(y1, height()); ++j) {
+        Texture::Run& row = drawnRows_[std::size_t(j)];
+        row = row.begin < row.end ? Texture::Run{std::min(row.begin, x0), std::max(row.end, x1)}
+                                  : Texture::Run{x0, x1};
+    }
     if (drawnX0_ >= drawnX1_) {
         drawnX0_ = x0, drawnY0_ = y0, drawnX1_ = x1, drawnY1_ = y1;
         return;
@@ -191,7 +201,8 @@ Rect Canvas::drawnBounds() const {
 
 void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affine& toCanvas,
                          Color4F tint, BlendMode mode) {
-    const Picture picture{&texture.image(), texture.opaque(), &texture};
+    const Picture picture{&texture.image(), texture.opaque(), &texture,
+                          texture.visibleSpans().data()};
     if (batching_) {
         return record({.picture = picture,
                        .source = source,
@@ -207,7 +218,8 @@ void Canvas::drawTexture(const Texture& texture, const Rect& source, const Affin
 
 void Canvas::drawTexturePiece(const Texture& texture, const Rect& source, const Rect& readable,
                               const Affine& toCanvas, Color4F tint, BlendMode mode) {
-    const Picture picture{&texture.image(), texture.opaque(), &texture};
+    const Picture picture{&texture.image(), texture.opaque(), &texture,
+                          texture.visibleSpans().data()};
     if (batching_) {
         return record({.picture = picture,
                        .piece = true,
@@ -228,15 +240,21 @@ void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
 
 void Canvas::drawCanvas(const Canvas& picture, bool opaque, const Rect& source,
                         const Affine& toCanvas, Color4F tint, BlendMode mode) {
-    drawImage(picture.image_, opaque, source, toCanvas, tint, mode);
+    const Texture::Run* rows = picture.rowsKnown_ ? picture.drawnRows_.data() : nullptr;
+    drawPlain({&picture.image_, opaque, nullptr, rows}, source, source, toCanvas, tint, mode);
     if (batching_) batch_.back().contentId = picture.contentId_;
 }
 
 void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& source,
                             const Rect& readable, const Affine& toCanvas, Color4F tint,
                             BlendMode mode) {
+    drawPlain({&picture, opaque, nullptr}, source, readable, toCanvas, tint, mode);
+}
+
+void Canvas::drawPlain(const Picture& picture, const Rect& source, const Rect& readable,
+                       const Affine& toCanvas, Color4F tint, BlendMode mode) {
     if (batching_) {
-        return record({.picture = {&picture, opaque, nullptr},
+        return record({.picture = picture,
                        .source = source,
                        .readable = readable,
                        .toCanvas = toCanvas,
@@ -244,7 +262,7 @@ void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& sourc
                        .mode = mode});
     }
     if (!replaying_) touched();
-    drawPicture({&picture, opaque, nullptr}, source, readable, toCanvas, tint, mode);
+    drawPicture(picture, source, readable, toCanvas, tint, mode);
 }
 
 void Canvas::drawCrossFade(const Canvas& from, const Canvas& to, float progress) {
@@ -328,8 +346,12 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     const float ry0 = std::min(e.y0, std::max(0.0f, readable.minY()));
     const float rx1 = std::max(e.x1, std::min(float(image.width), readable.maxX()));
     const float ry1 = std::max(e.y1, std::min(float(image.height), readable.maxY()));
-    const SourceTexels src{&image, int(std::floor(rx0)), int(std::floor(ry0)), int(std::ceil(rx1)),
-                           int(std::ceil(ry1))};
+    const SourceTexels src{&image,
+                           int(std::floor(rx0)),
+                           int(std::floor(ry0)),
+                           int(std::ceil(rx1)),
+                           int(std::ceil(ry1)),
+                           picture.rows};
     // The whole draw, and the part of it drawn now (a kept frame redraws pieces).
     const PixelBox whole = boundsOnSurface(toCanvas, source.size, height())
                                .intersect(clipBox(image_, clipped_, clip_));

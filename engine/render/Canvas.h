@@ -124,6 +124,9 @@ private:
         const Image* image;
         bool opaque;
         const Texture* texture;  // null for a plain image
+        // Per texel row, the columns outside which every texel is clear
+        // (null: not known).
+        const Texture::Run* rows = nullptr;
     };
     void drawPicture(const Picture& picture, const Rect& source, const Rect& readable,
                      const Affine& toCanvas, Color4F tint, BlendMode mode);
@@ -132,6 +135,8 @@ private:
     bool drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
                       Color4F tint, BlendMode mode);
     void markDrawn(int x0, int y0, int x1, int y1);
+    void drawPlain(const Picture& picture, const Rect& source, const Rect& readable,
+                   const Affine& toCanvas, Color4F tint, BlendMode mode);
 
     struct BatchOp {
         enum class Kind { Picture, Fill, Clear, CrossFade };
@@ -195,6 +200,11 @@ private:
     bool clipped_ = false;
     // Drawn pixels: columns [x0, x1), image rows [y0, y1) from the top.
     int drawnX0_ = 0, drawnY0_ = 0, drawnX1_ = 0, drawnY1_ = 0;
+    // The same per image row, so that drawing this canvas elsewhere skips
+    // the clear ends of each row (a stroke of ink crosses few columns);
+    // not known once the pixels were written to directly.
+    std::vector<Texture::Run> drawnRows_;
+    bool rowsKnown_ = true;
 };
 
 }  // namespace engine

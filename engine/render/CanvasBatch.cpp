@@ -42,6 +42,7 @@ void Canvas::continueFrom(const Canvas& other) {
     image_.pixels.assign(other.image_.pixels.begin(), other.image_.pixels.end());
     drawnX0_ = other.drawnX0_, drawnY0_ = other.drawnY0_;
     drawnX1_ = other.drawnX1_, drawnY1_ = other.drawnY1_;
+    drawnRows_ = other.drawnRows_, rowsKnown_ = other.rowsKnown_;
     retained_ = true;
     damage_ = other.damage_;
     if (!other.retained_) damage_.forget();

@@ -22,6 +22,9 @@ namespace engine::canvas_detail {
 struct SourceTexels {
     const Image* image;
     int x0, y0, x1, y1;
+    // Per texel row, the columns [begin, end) outside which every texel is
+    // clear; null when not known.
+    const Texture::Run* rows = nullptr;
     const std::uint8_t* rowOrNull(int y) const {
         return y < y0 || y >= y1 ? nullptr : image->row(y);
     }
@@ -30,6 +33,21 @@ struct SourceTexels {
         return pixel::load32(image->row(y) + std::size_t(x) * 4);
     }
 };
+
+// The texel columns [begin, end) outside which the readable texels of row y,
+// and of row y + 1 when `lower`, are all clear (an empty run when they all
+// are); src.rows must be known.
+inline Texture::Run occupiedColumns(const SourceTexels& src, std::int64_t y, bool lower) {
+    Texture::Run run{src.x1, src.x0};
+    for (std::int64_t r = y; r <= y + lower; ++r) {
+        if (r < src.y0 || r >= src.y1) continue;
+        const Texture::Run row = src.rows[r];
+        if (row.begin >= row.end) continue;
+        run.begin = std::min(run.begin, std::max(row.begin, src.x0));
+        run.end = std::max(run.end, std::min(row.end, src.x1));
+    }
+    return run;
+}
 
 // Per surface row, the columns [begin, end) that a later opaque picture of
 // the same batch covers, so drawing there can be skipped.
@@ -85,6 +103,10 @@ inline void put4(std::uint8_t* d, pixel::Lanes first, pixel::Lanes last) {
 template <BlendMode Mode>
 inline void put4(std::uint8_t* d, pixel::Texels4 s) {
     if constexpr (Mode == BlendMode::Normal) {
+        if (pixel::isOpaque(s)) {
+            pixel::store4(d, s);
+            return;
+        }
         pixel::store4(d, pixel::over(s, pixel::load4(d)));
     } else {
         pixel::store4(d, pixel::add(s, pixel::load4(d)));
@@ -123,8 +145,8 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
     const pixel::Lanes tintLanes = tint.lanes();
     for (int j = box.y0; j < box.y1; ++j) {
         int x0 = box.x0, x1 = box.x1;
-        if (texture) {
-            const Texture::Run visible = texture->visibleSpans()[std::size_t(j + oy)];
+        if (src.rows) {
+            const Texture::Run visible = src.rows[j + oy];
             x0 = std::max(x0, visible.begin - ox), x1 = std::min(x1, visible.end - ox);
             if (x0 >= x1) continue;
         }
@@ -144,19 +166,26 @@ void copyRows(Image& surface, const SourceTexels& src, int ox, int oy, const Pix
             std::uint8_t* const dr = drow;
             const int dx = ox;
             const pixel::Lanes factors = tintLanes;
-            int i = from;
-            // Strokes and pieces are mostly transparent: four empty texels
-            // are stepped over at once.
-            for (; i + 4 <= to; i += 4) {
-                pixel::Texels4 s = pixel::load4(sr + std::size_t(i + dx) * 4);
-                if (pixel::isClear(s)) continue;
+            const auto group = [&](int at, pixel::Texels4 s) {
+                if (pixel::isClear(s)) return;
                 if constexpr (pixel::kVectorPixels) {
                     if constexpr (Tinted) s = pixel::scale(s, factors);
-                    put4<Mode>(dr + std::size_t(i) * 4, s);
+                    put4<Mode>(dr + std::size_t(at) * 4, s);
                 } else {
-                    for (int k = 0; k < 4; ++k) blendOne(i + k);
+                    for (int k = 0; k < 4; ++k) blendOne(at + k);
                 }
+            };
+            int i = from;
+            // Strokes and pieces are mostly transparent: sixteen empty
+            // texels are stepped over at once, then four.
+            for (; i + 16 <= to; i += 16) {
+                const std::uint8_t* t = sr + std::size_t(i + dx) * 4;
+                const pixel::Texels4 a = pixel::load4(t), b = pixel::load4(t + 16),
+                                     c = pixel::load4(t + 32), e = pixel::load4(t + 48);
+                if (pixel::isClear(a | b | c | e)) continue;
+                group(i, a), group(i + 4, b), group(i + 8, c), group(i + 12, e);
             }
+            for (; i + 4 <= to; i += 4) group(i, pixel::load4(sr + std::size_t(i + dx) * 4));
             for (; i < to; ++i) blendOne(i);
         };
         forVisible(x0, x1, hidden, j, [&](int from, int to) {
@@ -218,6 +247,12 @@ PixelBox shiftedRows(Image& surface, const SourceTexels& src, const FixedMap& m,
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
         const int iy = j + oy;
+        if (src.rows) {
+            // Pixels whose taps all read clear texels are left as they are.
+            const Texture::Run cols = occupiedColumns(src, iy, fy != 0);
+            first = std::max(first, cols.begin - 1 - ox), last = std::min(last, cols.end - ox);
+            if (first >= last) continue;
+        }
         const std::uint8_t* r0 = src.rowOrNull(iy);
         // A shift along the rows alone (a scrolling background) gives the
         // lower taps no weight: they are not read.
@@ -366,6 +401,18 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         int first, last;
         if (!rowSpan(m, j, box, bounds, first, last)) continue;
         reached.add(first, j, last);
+        if (src.rows && m.yi == 0) {
+            // The row reads two texel rows; pixels whose taps all fall on
+            // their clear ends are left as they are.
+            const std::int64_t iy = (samplePoint(m.y0, m.yi, m.yj, first, j) - kHalf) >> kFracBits;
+            const Texture::Run cols = occupiedColumns(src, iy, true);
+            if (cols.begin >= cols.end) continue;
+            int a, b;
+            axisSpan(m.x0 - kHalf, m.xj, j, m.xi, (cols.begin - 1) * kOne, cols.end * kOne, first,
+                     last, a, b);
+            if (a >= b) continue;
+            first = a, last = b;
+        }
         std::int64_t px = samplePoint(m.x0, m.xi, m.xj, first, j) - kHalf;
         std::int64_t py = samplePoint(m.y0, m.yi, m.yj, first, j) - kHalf;
         std::uint8_t* d = surface.row(j) + std::size_t(first) * 4;

@@ -8,6 +8,8 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace engine::pixel {
@@ -60,10 +62,32 @@ inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
     std::memcpy(d, s, std::size_t(count) * 4);
 #endif
 }
+// Whether four texels are all clear, or all opaque; told by a compare and
+// the mask of its bytes where there are such instructions, by two words
+// elsewhere.
 inline bool isClear(Texels4 v) {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(__m128i(v), _mm_setzero_si128())) == 0xFFFF;
+#elif defined(__wasm_simd128__)
+    return !wasm_v128_any_true(v128_t(v));
+#else
     std::uint64_t half[2];
     std::memcpy(half, &v, sizeof half);
     return (half[0] | half[1]) == 0;
+#endif
+}
+inline bool isOpaque(Texels4 v) {
+#if defined(__SSE2__)
+    const __m128i ones = _mm_set1_epi8(char(0xFF));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(__m128i(v), ones)) & 0x8888) == 0x8888;
+#elif defined(__wasm_simd128__)
+    return (wasm_i8x16_bitmask(wasm_i8x16_eq(v128_t(v), wasm_i8x16_splat(-1))) & 0x8888) == 0x8888;
+#else
+    std::uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+    return (half[0] & half[1] & kAlphas) == kAlphas;
+#endif
 }
 
 // The first or last two texels in lanes, and back.

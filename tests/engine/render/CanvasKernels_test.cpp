@@ -148,6 +148,8 @@ void compareOnce(Stage& stage, const Draw& draw, int trial) {
         src.x0 = stage.pick(0, image.width - 1), src.y0 = stage.pick(0, image.height - 1);
         src.x1 = stage.pick(src.x0 + 1, image.width), src.y1 = stage.pick(src.y0 + 1, image.height);
     }
+    // Most draws know where each texel row is clear, and skip it.
+    if (trial % 3 != 0) src.rows = texture->visibleSpans().data();
     const SampleBounds bounds{src.x0 * kOne, src.x1 * kOne, src.y0 * kOne, src.y1 * kOne};
     // The clip, sometimes less than the surface.
     PixelBox box{0, 0, sw, sh};
