@@ -113,6 +113,7 @@ Affine stampTransform(float x, float y, int degrees) {
 DrawOp draw(const Texture& texture, Affine toCanvas, engine::Color4F tint = {1, 1, 1, 1}) {
     return {&texture,
             &texture.image(),
+            nullptr,
             texture.opaque(),
             {0, 0, float(texture.width()), float(texture.height())},
             toCanvas,
@@ -156,6 +157,7 @@ std::vector<DrawOp> WritingScene::frame(int frameIndex, bool overlay) const {
     const engine::Rect drawn = ink_.drawnBounds();
     ops.push_back({nullptr,
                    &ink_.image(),
+                   &ink_,
                    false,
                    {drawn.minX(), kHeight - drawn.maxY(), drawn.size.width, drawn.size.height},
                    Affine::translation(drawn.minX(), drawn.minY()),
@@ -216,6 +218,8 @@ void composeOurs(engine::Canvas& canvas, const std::vector<DrawOp>& ops) {
     for (const DrawOp& op : ops) {
         if (op.texture) {
             canvas.drawTexture(*op.texture, op.source, op.toCanvas, op.tint);
+        } else if (op.canvas) {
+            canvas.drawCanvas(*op.canvas, op.opaque, op.source, op.toCanvas, op.tint);
         } else if (op.image) {
             canvas.drawImage(*op.image, op.opaque, op.source, op.toCanvas, op.tint);
         } else {

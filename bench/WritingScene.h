@@ -20,6 +20,9 @@ inline constexpr int kHeight = 640;
 struct DrawOp {
     const engine::Texture* texture = nullptr;  // null for a plain image or a fill
     const engine::Image* image = nullptr;      // null: a fill of `size` with `tint`
+    // The render target whose surface `image` is: ours draws it as the game
+    // draws one, knowing which of its columns were ever drawn.
+    const engine::Canvas* canvas = nullptr;
     bool opaque = false;
     engine::Rect source;
     engine::Affine toCanvas;
