@@ -396,10 +396,29 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         return pixel::Words4{0, w, 2 * w, 3 * w};
     };
     const pixel::Words4 stepX = steps(m.xi), stepY = steps(m.yi);
+    const bool level = m.yi == 0;
     const SampleBounds inner = interiorOf(src);
+    // Where the columns' sample x does not move from row to row (no turn),
+    // the spans' limits along x are solved once for all rows.
+    const bool upright = m.xj == 0;
+    int spanX0 = 0, spanX1 = 0, innerX0 = 0, innerX1 = 0;
+    if (upright) {
+        axisSpan(m.x0, 0, 0, m.xi, bounds.loX, bounds.hiX, box.x0, box.x1, spanX0, spanX1);
+        axisSpan(m.x0, 0, 0, m.xi, inner.loX, inner.hiX, box.x0, box.x1, innerX0, innerX1);
+    }
+    // As rowSpan for row j, within [x0, x1).
+    const auto span = [&](int j, const SampleBounds& b, int x0, int x1, int cachedX0, int cachedX1,
+                          int& first, int& last) {
+        if (!upright) return rowSpan(m, j, {x0, j, x1, j + 1}, b, first, last);
+        int ay, by;
+        axisSpan(m.y0, m.yj, j, m.yi, b.loY, b.hiY, x0, x1, ay, by);
+        first = std::max(std::clamp(cachedX0, x0, x1), ay);
+        last = std::min(std::clamp(cachedX1, x0, x1), by);
+        return first < last;
+    };
     for (int j = box.y0; j < box.y1; ++j) {
         int first, last;
-        if (!rowSpan(m, j, box, bounds, first, last)) continue;
+        if (!span(j, bounds, box.x0, box.x1, spanX0, spanX1, first, last)) continue;
         reached.add(first, j, last);
         if (src.rows && m.yi == 0) {
             // The row reads two texel rows; pixels whose taps all fall on
@@ -435,7 +454,7 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
             continue;
         }
         int inFirst, inLast;
-        if (!rowSpan(m, j, {first, j, last, j + 1}, inner, inFirst, inLast)) {
+        if (!span(j, inner, first, last, innerX0, innerX1, inFirst, inLast)) {
             inFirst = inLast = first;
         }
         for (int i = first; i < last; d += 16) {
@@ -447,7 +466,12 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
             taps.fy = sy >> (kFracBits - 8) & 255;
             if (i >= inFirst && i + 4 <= inLast) {
                 if (smallPicture) {
-                    const pixel::Words4 at = (sy >> kFracBits) * stride32 + (sx >> kFracBits) * 4;
+                    // Along a row that keeps to one texel row, the row's offset
+                    // is the same for all four.
+                    const pixel::Words4 rowsAt =
+                        level ? pixel::Words4{} + (std::uint32_t(py) >> kFracBits) * stride32
+                              : (sy >> kFracBits) * stride32;
+                    const pixel::Words4 at = rowsAt + (sx >> kFracBits) * 4;
                     for (int k = 0; k < 4; ++k) {
                         taps.top[k] = pixel::load64(texels + at[k]);
                         taps.bottom[k] = pixel::load64(texels + at[k] + stride);

@@ -162,7 +162,9 @@ void compareOnce(Stage& stage, const Draw& draw, int trial) {
 
     FixedMap m{};
     if (draw.loop == Loop::Sample) {
-        const double angle = stage.pick(0, 359) * 0.01745, scale = stage.pick(40, 300) / 100.0;
+        // Every fourth map upright (a picture scaled, not turned).
+        const double angle = trial % 4 == 0 ? 0 : stage.pick(0, 359) * 0.01745;
+        const double scale = stage.pick(40, 300) / 100.0;
         const auto fixed = [](double v) { return std::int64_t(std::llround(v * kOne)); };
         m.xi = fixed(std::cos(angle) / scale), m.xj = fixed(std::sin(angle) / scale);
         m.yi = fixed(-std::sin(angle) / scale * (stage.pick(0, 1) ? 1 : -0.7));
