@@ -43,10 +43,16 @@ void encodeMp3(const Sound& sound, const std::filesystem::path& out, int kbps) {
     const auto wav = scratchDirectory() / ("encode-" + std::to_string(counter++) + ".wav");
     writeWav(wav, sound);
     std::filesystem::create_directories(out.parent_path());
-    // --noreplaygain: no loudness analysis written into the Info frame.
-    const std::string command = "lame --quiet --noreplaygain --cbr -b " + std::to_string(kbps) +
-                                (sound.stereo() ? " -m j " : " -m m ") + quoted(wav) + " " +
-                                quoted(out);
+    // --noreplaygain: no loudness analysis written into the Xing frame.
+    // Every frame at `kbps` through average-bitrate mode pinned to it, not
+    // --cbr: under --cbr lame gives the Info frame the stream's bitrate and
+    // leaves it out where that frame is too small to hold the LAME tag (at
+    // 48 kbit/s and below, where lame resamples to MPEG-2 rates), and then
+    // every decoder plays the encoder's delay and padding as well.
+    const std::string rate = std::to_string(kbps);
+    const std::string command = "lame --quiet --noreplaygain --abr " + rate + " -b " + rate +
+                                " -B " + rate + " -F" + (sound.stereo() ? " -m j " : " -m m ") +
+                                quoted(wav) + " " + quoted(out);
     const int status = std::system(command.c_str());
     std::filesystem::remove(wav);
     if (status != 0) throw std::runtime_error("lame failed for " + out.string());

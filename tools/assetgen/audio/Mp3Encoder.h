@@ -1,5 +1,5 @@
 #pragma once
-// MP3 output through Debian's lame. Each file starts with lame's Info frame,
+// MP3 output through Debian's lame. Each file starts with lame's Xing frame,
 // whose LAME tag records the encoder's delay and padding: decoders that read
 // it (mpg123 under SDL2_mixer, browsers, SoundDuration.h) give back exactly
 // the samples encoded, so a loop joins itself without the silence the
