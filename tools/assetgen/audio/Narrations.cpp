@@ -85,7 +85,7 @@ void generateNarrations(const Context& context) {
         jobs.push_back([&, i] {
             const Sound sound =
                 narrate(layouts[i], bedLoops.at(scripts[i].at("bed")), scripts[i].at("bedGain"));
-            encodeMp3(sound, context.out / layouts[i].output, 64);
+            encodeMp3(sound, context.out / layouts[i].output, 32);
         });
     }
     runParallel(jobs);
