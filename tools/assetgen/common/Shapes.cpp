@@ -31,16 +31,23 @@ void innerShadow(cairo_t* cr, double top, double depth) {
 }
 
 void paperGrain(cairo_t* cr, double width, double height, double amount, unsigned seed) {
+    // The specks of one strip kPaperRepeat wide, repeated across: each row
+    // of the picture then repeats itself, which the PNG compressor finds.
+    // Specks strewn over the whole width are noise it cannot shorten, and
+    // made up most of the backgrounds' bytes.
+    constexpr double kPaperRepeat = 128;
     // mt19937 is specified exactly by the standard; the distributions are
     // not, so positions come from raw draws.
     std::mt19937 random(seed);
     const auto unit = [&random] { return random() / 4294967296.0; };
-    const int specks = static_cast<int>(width * height / 40);
+    const int copies = static_cast<int>(std::ceil(width / kPaperRepeat));
+    const int specks = static_cast<int>(kPaperRepeat * height / 40);
     for (int i = 0; i < specks; ++i) {
-        const double x = unit() * width, y = unit() * height;
+        const double x = unit() * kPaperRepeat, y = unit() * height;
         const double size = 0.6 + unit() * 1.4;
         setSource(cr, unit() < 0.5 ? palette::paperShade : palette::white, amount * unit());
-        cairo_rectangle(cr, x, y, size, size);
+        for (int copy = 0; copy < copies; ++copy)
+            cairo_rectangle(cr, x + copy * kPaperRepeat, y, size, size);
         cairo_fill(cr);
     }
 }
