@@ -20,8 +20,19 @@ endif()
 # left out. Older browsers cannot compile such a module at all, so the page
 # also ships one built with this OFF and picks between them.
 option(BIMO_WEB_SIMD "WebAssembly build: compile with WebAssembly SIMD" ON)
+# Every browser that runs the vector module also runs the other features
+# finished before it: memcpy and memset as single instructions instead of
+# byte loops and calls into JavaScript, float to integer casts without the
+# range checks around each one, and sign extension in one instruction.
+# The module without SIMD stays on the first WebAssembly, for the browsers
+# it is there for.
+set(BIMO_WEB_FEATURES -msimd128 -mbulk-memory -mnontrapping-fptoint -msign-ext -mmutable-globals)
 if(EMSCRIPTEN AND BIMO_WEB_SIMD)
-    add_compile_options(-msimd128)
+    add_compile_options(${BIMO_WEB_FEATURES})
+    add_link_options(${BIMO_WEB_FEATURES})
+    # The module has one thread; stb_image's thread-local failure reason
+    # would need shared memory once the module has bulk memory.
+    add_compile_definitions(STBI_NO_THREAD_LOCALS)
 endif()
 
 # The expensive tier of engine/core/Check.h: on where the tests are built.

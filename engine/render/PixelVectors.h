@@ -43,12 +43,12 @@ inline std::uint64_t load64(const std::uint8_t* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-// Copies `count` texels between pictures. The WebAssembly C library's
-// memcpy (the module has no bulk-memory instructions) moves four bytes at a
-// time and sends copies of 512 bytes or more through a call into
-// JavaScript; sixteen-byte vectors copy a row faster there.
+// Copies `count` texels between pictures. Without bulk-memory instructions
+// the WebAssembly C library's memcpy moves four bytes at a time and sends
+// copies of 512 bytes or more through a call into JavaScript; sixteen-byte
+// vectors copy a row faster there.
 inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
-#if defined(__wasm_simd128__)
+#if defined(__wasm_simd128__) && !defined(__wasm_bulk_memory__)
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         const std::size_t at = std::size_t(i) * 4;
