@@ -457,7 +457,7 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
         if (!span(j, inner, first, last, innerX0, innerX1, inFirst, inLast)) {
             inFirst = inLast = first;
         }
-        for (int i = first; i < last; d += 16) {
+        for (int i = first; i < last;) {
             Taps4 taps;
             // The four sample points wrap in 32 bits: their weights need only
             // the low 16.
@@ -486,21 +486,24 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
                     };
                     inside(0), inside(1), inside(2), inside(3);
                 }
-                i += 4;
                 if (!taps.clear()) blendTaps<Mode, Tinted>(d, 4, taps, tintLanes);
+                i += 4, d += 16;
                 continue;
             }
-            const int count = std::min(4, last - i);
-            for (int k = 0; k < 4; ++k, px += m.xi, py += m.yi) {
+            // Pixels before the interior go on their own, so that the
+            // groups after them start where it does.
+            const int count = std::min(4, (i < inFirst ? inFirst : last) - i);
+            for (int k = 0; k < 4; ++k) {
                 taps.top[k] = taps.bottom[k] = 0;
                 if (k >= count) continue;
                 const int ix = static_cast<int>(px >> kFracBits);
                 const int iy = static_cast<int>(py >> kFracBits);
                 taps.top[k] = src.at(ix, iy) | std::uint64_t{src.at(ix + 1, iy)} << 32;
                 taps.bottom[k] = src.at(ix, iy + 1) | std::uint64_t{src.at(ix + 1, iy + 1)} << 32;
+                px += m.xi, py += m.yi;
             }
-            i += count;
             if (!taps.clear()) blendTaps<Mode, Tinted>(d, count, taps, tintLanes);
+            i += count, d += std::size_t(count) * 4;
         }
     }
     return reached;
