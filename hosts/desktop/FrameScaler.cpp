@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define BIMO_SSSE3_SCALER 1
 #endif
 
 namespace hosts::desktop {
@@ -13,56 +14,87 @@ namespace {
 
 constexpr int kOne = 128;  // the weight of the second sample when it alone counts
 
-// a + (b - a) * weight / 128, rounded.
+// a + (b - a) * weight / 128, rounded; = (a * (128 - weight) + b * weight +
+// 64) / 128, rounded down, which the vector forms compute.
 int mix(int a, int b, int weight) { return a + (((b - a) * weight + 64) >> 7); }
 
-#if defined(__SSE2__)
-// The same in sixteen-bit lanes: no lane overflows, as |b - a| * weight <=
-// 255 * 128.
-__m128i mix(__m128i a, __m128i b, __m128i weight) {
-    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(b, a), weight);
-    return _mm_add_epi16(a, _mm_srai_epi16(_mm_add_epi16(step, _mm_set1_epi16(64)), 7));
+#if defined(BIMO_SSSE3_SCALER)
+// Nearly every x86 processor of the last fifteen years has SSSE3; the rest
+// take the plain loops.
+const bool kSsse3 = __builtin_cpu_supports("ssse3");
+
+// Byte pairs (a, b) with their weights (128 - w, w) as multiplyAdd takes
+// them: the weights unsigned, the texels moved by -128 into signed bytes,
+// so a * (128 - w) + b * w - 128 * 128 fits a sixteen-bit lane; adding
+// 128 * 128 + 64 back and dropping seven bits gives mix() exactly.
+__attribute__((target("ssse3"))) __m128i mixPairs(__m128i weights, __m128i pairs) {
+    const __m128i sum = _mm_maddubs_epi16(weights, _mm_xor_si128(pairs, _mm_set1_epi8(-128)));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128 * 128 + 64)), 7);
 }
 
-// Two window pixels across a frame row, in lanes: `first` and `second` each
-// hold one pixel's two frame texels side by side.
+// Two window pixels across a frame row: each one's two frame texels side by
+// side (R G B A R G B A) at `first` and `second`, put channel by channel
+// next to each other in the window's order.
 template <bool BlueFirst>
-__m128i mixPair(const std::uint8_t* first, const std::uint8_t* second,
-                const std::int16_t* weights) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), zero);
-    const __m128i b =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)), zero);
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
-    __m128i mixed = mix(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), w);
-    if constexpr (BlueFirst) {
-        mixed = _mm_shufflelo_epi16(mixed, _MM_SHUFFLE(3, 0, 1, 2));
-        mixed = _mm_shufflehi_epi16(mixed, _MM_SHUFFLE(3, 0, 1, 2));
+__attribute__((target("ssse3"))) __m128i mixTwo(const std::uint8_t* first,
+                                                const std::uint8_t* second,
+                                                const std::uint8_t* weights) {
+    const __m128i order = BlueFirst
+                              ? _mm_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
+                              : _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m128i texels =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+    return mixPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)),
+                    _mm_shuffle_epi8(texels, order));
+}
+
+template <bool BlueFirst>
+__attribute__((target("ssse3"))) int mixAcrossSsse3(const std::uint8_t* row, const int* firsts,
+                                                    const std::uint8_t* weights, int count,
+                                                    std::uint8_t* out) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i left =
+            mixTwo<BlueFirst>(row + 4 * firsts[i], row + 4 * firsts[i + 1], weights + 8 * i);
+        const __m128i right = mixTwo<BlueFirst>(row + 4 * firsts[i + 2], row + 4 * firsts[i + 3],
+                                                weights + 8 * i + 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(left, right));
     }
-    return mixed;
+    return i;
+}
+
+__attribute__((target("ssse3"))) int mixDownSsse3(const std::uint8_t* upper,
+                                                  const std::uint8_t* lower, int weight, int bytes,
+                                                  std::uint8_t* out) {
+    const __m128i weights =
+        _mm_set1_epi16(static_cast<std::int16_t>(weight << 8 | (kOne - weight)));
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i low = mixPairs(weights, _mm_unpacklo_epi8(a, b));
+        const __m128i high = mixPairs(weights, _mm_unpackhi_epi8(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    return i;
 }
 #endif
 
+// `weights` holds each column's (128 - w, w) once per channel.
 template <bool BlueFirst>
-void mixAcross(const std::uint8_t* row, const int* firsts, const std::int16_t* weights, int count,
+void mixAcross(const std::uint8_t* row, const int* firsts, const std::uint8_t* weights, int count,
                std::uint8_t* out) {
     int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4) {
-        const __m128i left =
-            mixPair<BlueFirst>(row + 4 * firsts[i], row + 4 * firsts[i + 1], weights + 4 * i);
-        const __m128i right = mixPair<BlueFirst>(row + 4 * firsts[i + 2], row + 4 * firsts[i + 3],
-                                                 weights + 4 * i + 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(left, right));
-    }
+#if defined(BIMO_SSSE3_SCALER)
+    if (kSsse3) i = mixAcrossSsse3<BlueFirst>(row, firsts, weights, count, out);
 #endif
     constexpr int kOrder[4] = {BlueFirst ? 2 : 0, 1, BlueFirst ? 0 : 2, 3};
     for (; i < count; ++i) {
         const std::uint8_t* near = row + 4 * firsts[i];
         for (int c = 0; c < 4; ++c) {
             out[4 * i + c] = static_cast<std::uint8_t>(
-                mix(near[kOrder[c]], near[4 + kOrder[c]], weights[4 * i]));
+                mix(near[kOrder[c]], near[4 + kOrder[c]], weights[8 * i + 1]));
         }
     }
 }
@@ -71,16 +103,8 @@ void mixAcross(const std::uint8_t* row, const int* firsts, const std::int16_t* w
 void mixDown(const std::uint8_t* upper, const std::uint8_t* lower, int weight, int bytes,
              std::uint8_t* out) {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i w = _mm_set1_epi16(static_cast<std::int16_t>(weight));
-    for (; i + 16 <= bytes; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w);
-        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-    }
+#if defined(BIMO_SSSE3_SCALER)
+    if (kSsse3) i = mixDownSsse3(upper, lower, weight, bytes, out);
 #endif
     for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(mix(upper[i], lower[i], weight));
 }
@@ -131,14 +155,17 @@ void FrameScaler::place(int width, int height, PixelRect to, PixelRect clip) {
     weights_.clear();
     for (const Tap& tap : columns_) {
         firsts_.push_back(tap.first);
-        weights_.insert(weights_.end(), 4, tap.weight);
+        for (int c = 0; c < 4; ++c) {
+            weights_.push_back(static_cast<std::uint8_t>(kOne - tap.weight));
+            weights_.push_back(static_cast<std::uint8_t>(tap.weight));
+        }
     }
 }
 
 void FrameScaler::mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd,
                          bool blueFirst, std::uint8_t* out) const {
     const int* firsts = firsts_.data() + columnBegin;
-    const std::int16_t* weights = weights_.data() + 4 * static_cast<std::size_t>(columnBegin);
+    const std::uint8_t* weights = weights_.data() + 8 * static_cast<std::size_t>(columnBegin);
     const int count = columnEnd - columnBegin;
     if (blueFirst) {
         mixAcross<true>(frame.row(row), firsts, weights, count, out);

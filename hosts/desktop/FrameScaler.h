@@ -1,9 +1,9 @@
 #pragma once
 // The frame scaled onto a window's own pixels without a GPU: bilinear, as a
 // renderer's linear filter samples (pixel centres, edges clamped), with
-// seven-bit weights in sixteen-bit vector lanes. Only the window pixels that
-// a changed box of the frame reaches are written, so a frame in which a fish
-// moved costs that fish, not the window.
+// seven-bit weights, sixteen bytes at a time with SSSE3. Only the window
+// pixels that a changed box of the frame reaches are written, so a frame in
+// which a fish moved costs that fish, not the window.
 #include <cstdint>
 #include <vector>
 
@@ -55,9 +55,9 @@ private:
     PixelRect clip_;
     std::vector<Tap> columns_, rows_;
     // The columns' taps as the row loop reads them: first texels, and each
-    // weight once per channel.
+    // pair of weights (128 - w, w) once per channel.
     std::vector<int> firsts_;
-    std::vector<std::int16_t> weights_;
+    std::vector<std::uint8_t> weights_;
     // Frame rows already mixed across, for the window rows between them.
     std::vector<std::uint8_t> upper_, lower_;
 };
