@@ -160,9 +160,9 @@ private:
     pid_t child_ = -1;
 };
 
-// Design points of the two buttons the visit presses, found on the headless host.
+// Design points of the buttons the visit presses, found on the headless host.
 struct Buttons {
-    engine::Vec2 write, tracing;
+    engine::Vec2 write, tracing, start, back;
     bool found = false;
 };
 
@@ -171,15 +171,20 @@ Buttons findButtons() {
     GamePlayer player(engine::DeviceProfile::iPhone);
     if (!player.launch()) return buttons;
     player.step(5);
-    const engine::Node* write = player.host.findByPicture("comFiles/xieziUp.png");
-    if (!write) return buttons;
-    buttons.write = hosts::screenCentre(write);
+    const auto centreOf = [&](const char* picture, engine::Vec2& at) {
+        const engine::Node* node = player.host.findByPicture(picture);
+        if (node) at = hosts::screenCentre(node);
+        return node != nullptr;
+    };
+    if (!centreOf("comFiles/xieziUp.png", buttons.write)) return buttons;
     player.tap("comFiles/xieziUp.png");
     player.step(30);
-    const engine::Node* tracing = player.host.findByPicture("comFiles/xsUp.png");
-    if (!tracing) return buttons;
-    buttons.tracing = hosts::screenCentre(tracing);
-    buttons.found = true;
+    if (!centreOf("comFiles/xsUp.png", buttons.tracing) ||
+        !player.changeScene("comFiles/xsUp.png") ||
+        !centreOf("MainGame/start_up.png", buttons.start) || !player.startSheet()) {
+        return buttons;
+    }
+    buttons.found = centreOf("MainGame/back_up.png", buttons.back);
     return buttons;
 }
 
@@ -206,7 +211,7 @@ Row unmeasured(const std::string& what, const std::string& size, double target,
 
 Row visit(const Buttons& buttons, int width, int height, double target) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string what = "window frame presented: main menu, chapters, fade to tracing";
+    const std::string what = "window frame presented: menus, tracing, fade to main menu";
     VirtualScreen screen(width, height);
     if (screen.name().empty()) return unmeasured(what, size, target, "Xvfb did not start");
     Program game(screen.name(), width, height);
@@ -215,6 +220,12 @@ Row visit(const Buttons& buttons, int width, int height, double target) {
     click(screen.name(), buttons.write, width, height);
     pause(1.5);
     click(screen.name(), buttons.tracing, width, height);
+    pause(2);
+    click(screen.name(), buttons.start, width, height);
+    pause(1.5);
+    // Back to the main menu through a fade: every frame of it changes the
+    // whole window.
+    click(screen.name(), buttons.back, width, height);
     pause(2.5);
     std::vector<double> whole, presenting;
     game.frames(whole, presenting);

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop program itself on a virtual X display without a GPU (Xvfb):
 // how long presenting takes in each frame of a short visit (main menu, the
-// chapter menu opening, the fade into the tracing sheet) in windows of
+// chapter menu, the tracing sheet started, the fade back to the main menu,
+// in which every frame changes the whole window) in windows of
 // 2560 x 1440 and 3840 x 2160, from the finished frame to its pixels sent to
 // the display (the whole frame's times in the note); and the launch, from
 // starting the program to its first frame shown.
