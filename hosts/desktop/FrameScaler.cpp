@@ -1,8 +1,13 @@
 #include "hosts/desktop/FrameScaler.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
@@ -13,6 +18,19 @@ namespace hosts::desktop {
 namespace {
 
 constexpr int kOne = 128;  // the weight of the second sample when it alone counts
+// Window pixels below which one core scales them all, and the most cores used.
+constexpr long kPixelsPerBand = 512 * 1024;
+constexpr int kMostBands = 4;
+
+// The cores this process may run on (a process pinned to one gets one).
+int cores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // a + (b - a) * weight / 128, rounded; = (a * (128 - weight) + b * weight +
 // 64) / 128, rounded down, which the vector forms compute.
@@ -174,6 +192,39 @@ void FrameScaler::mixRow(const engine::Image& frame, int row, int columnBegin, i
     }
 }
 
+void FrameScaler::scaleRows(const engine::Image& frame, int columnBegin, int columnEnd,
+                            int rowBegin, int rowEnd, const SurfacePixels& surface) const {
+    const std::size_t bytes = static_cast<std::size_t>(columnEnd - columnBegin) * 4;
+    // Frame rows already mixed across, for the window rows between them.
+    std::vector<std::uint8_t> upper(bytes), lower(bytes);
+    int upperRow = -1, lowerRow = -1;
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        const Tap& tap = rows_[static_cast<std::size_t>(r)];
+        if (upperRow != tap.first) {
+            if (lowerRow == tap.first) {
+                std::swap(upper, lower);
+                std::swap(upperRow, lowerRow);
+            } else {
+                mixRow(frame, tap.first, columnBegin, columnEnd, surface.blueFirst, upper.data());
+                upperRow = tap.first;
+            }
+        }
+        if (tap.weight > 0 && lowerRow != tap.first + 1) {
+            mixRow(frame, tap.first + 1, columnBegin, columnEnd, surface.blueFirst, lower.data());
+            lowerRow = tap.first + 1;
+        }
+        std::uint8_t* out = surface.pixels + static_cast<std::size_t>(clip_.y + r) * surface.pitch +
+                            static_cast<std::size_t>(clip_.x + columnBegin) * 4;
+        if (tap.weight == 0) {
+            std::memcpy(out, upper.data(), bytes);
+        } else if (tap.weight == kOne) {
+            std::memcpy(out, lower.data(), bytes);
+        } else {
+            mixDown(upper.data(), lower.data(), tap.weight, static_cast<int>(bytes), out);
+        }
+    }
+}
+
 PixelRect FrameScaler::scale(const engine::Image& frame, engine::Canvas::Box changed,
                              const PixelRect& within, const SurfacePixels& surface) {
     if (frame.width != width_ || frame.height != height_ || clip_.empty()) return {};
@@ -188,36 +239,21 @@ PixelRect FrameScaler::scale(const engine::Image& frame, engine::Canvas::Box cha
     rowEnd = std::min(rowEnd, area.y + area.height - clip_.y);
     if (columnBegin >= columnEnd || rowBegin >= rowEnd) return {};
 
+    // A whole window's worth (a fade, a new screen) is shared between cores
+    // in bands of rows; a fish's box is not worth starting a thread for.
     const int count = columnEnd - columnBegin;
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    upper_.resize(bytes);
-    lower_.resize(bytes);
-    int upperRow = -1, lowerRow = -1;
-    for (int r = rowBegin; r < rowEnd; ++r) {
-        const Tap& tap = rows_[static_cast<std::size_t>(r)];
-        if (upperRow != tap.first) {
-            if (lowerRow == tap.first) {
-                std::swap(upper_, lower_);
-                std::swap(upperRow, lowerRow);
-            } else {
-                mixRow(frame, tap.first, columnBegin, columnEnd, surface.blueFirst, upper_.data());
-                upperRow = tap.first;
-            }
-        }
-        if (tap.weight > 0 && lowerRow != tap.first + 1) {
-            mixRow(frame, tap.first + 1, columnBegin, columnEnd, surface.blueFirst, lower_.data());
-            lowerRow = tap.first + 1;
-        }
-        std::uint8_t* out = surface.pixels + static_cast<std::size_t>(clip_.y + r) * surface.pitch +
-                            static_cast<std::size_t>(clip_.x + columnBegin) * 4;
-        if (tap.weight == 0) {
-            std::memcpy(out, upper_.data(), bytes);
-        } else if (tap.weight == kOne) {
-            std::memcpy(out, lower_.data(), bytes);
-        } else {
-            mixDown(upper_.data(), lower_.data(), tap.weight, static_cast<int>(bytes), out);
-        }
+    const long pixels = static_cast<long>(count) * (rowEnd - rowBegin);
+    const int bands = pixels < kPixelsPerBand ? 1 : std::min<int>(kMostBands, cores());
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back([&, band] {
+            scaleRows(frame, columnBegin, columnEnd, rowBegin + (rowEnd - rowBegin) * band / bands,
+                      rowBegin + (rowEnd - rowBegin) * (band + 1) / bands, surface);
+        });
     }
+    scaleRows(frame, columnBegin, columnEnd, rowBegin, rowBegin + (rowEnd - rowBegin) / bands,
+              surface);
+    for (std::thread& helper : helpers) helper.join();
     return {clip_.x + columnBegin, clip_.y + rowBegin, count, rowEnd - rowBegin};
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The frame scaled onto a window's own pixels without a GPU: bilinear, as a
 // renderer's linear filter samples (pixel centres, edges clamped), with
-// seven-bit weights, sixteen bytes at a time with SSSE3. Only the window
-// pixels that a changed box of the frame reaches are written, so a frame in
-// which a fish moved costs that fish, not the window.
+// seven-bit weights, sixteen bytes at a time with SSSE3, a whole window in
+// bands of rows on up to four cores. Only the window pixels that a changed
+// box of the frame reaches are written, so a frame in which a fish moved
+// costs that fish, not the window.
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
     // The first and one past the last clip index whose taps read any of the
     // frame's [from, to).
     static void reach(const std::vector<Tap>& taps, int from, int to, int& begin, int& end);
+    void scaleRows(const engine::Image& frame, int columnBegin, int columnEnd, int rowBegin,
+                   int rowEnd, const SurfacePixels& surface) const;
     void mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd, bool blueFirst,
                 std::uint8_t* out) const;
 
@@ -58,8 +61,6 @@ private:
     // pair of weights (128 - w, w) once per channel.
     std::vector<int> firsts_;
     std::vector<std::uint8_t> weights_;
-    // Frame rows already mixed across, for the window rows between them.
-    std::vector<std::uint8_t> upper_, lower_;
 };
 
 }  // namespace hosts::desktop
