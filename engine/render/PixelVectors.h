@@ -99,10 +99,17 @@ inline Lanes high(Texels4 v) {
     return Lanes(__builtin_shufflevector(v, Texels4{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
                                          14, 30, 15, 31));
 }
-// Lanes hold at most 255 here.
+// Lanes hold at most 255 here, so narrowing with saturation is exact, and
+// one instruction where there is one.
 inline Texels4 join(Lanes first, Lanes last) {
+#if defined(__SSE2__)
+    return Texels4(_mm_packus_epi16(__m128i(first), __m128i(last)));
+#elif defined(__wasm_simd128__)
+    return Texels4(wasm_u8x16_narrow_i16x8(v128_t(first), v128_t(last)));
+#else
     return __builtin_shufflevector(Texels4(first), Texels4(last), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
                                    20, 22, 24, 26, 28, 30);
+#endif
 }
 
 inline Lanes splat(std::uint32_t v) { return Lanes{} + std::uint16_t(v); }
