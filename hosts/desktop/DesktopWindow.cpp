@@ -26,15 +26,17 @@ bool displayRefreshesAt60(SDL_Window* window) {
 // SDL_RENDER_DRIVER chooses outright: "software" the window's own pixels,
 // any other the renderer of that name. Otherwise the window's pixels where
 // no GPU can draw, and an SDL renderer elsewhere unless it turns out to draw
-// with the processor too.
+// with the processor too. A window whose pixels this host cannot write (16
+// bits deep) keeps a renderer.
 std::unique_ptr<Presenter> choosePresenter(SDL_Window* window, std::string& error) {
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = named && *named;
-    if (chosen ? SDL_strcasecmp(named, "software") == 0 : displayHasNoGpu(window)) {
+    const bool drawable = SurfacePresenter::drawsInto(SDL_GetWindowPixelFormat(window));
+    if (drawable && (chosen ? SDL_strcasecmp(named, "software") == 0 : displayHasNoGpu(window))) {
         return std::make_unique<SurfacePresenter>(window);
     }
     std::unique_ptr<RendererPresenter> renderer = RendererPresenter::open(window, error);
-    if (renderer && !chosen && renderer->drawsInSoftware()) {
+    if (renderer && drawable && !chosen && renderer->drawsInSoftware()) {
         renderer.reset();
         return std::make_unique<SurfacePresenter>(window);
     }

@@ -32,6 +32,11 @@ void send(const PixelRect& rect, std::vector<SDL_Rect>& sent) {
 
 }  // namespace
 
+bool SurfacePresenter::drawsInto(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+           format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+}
+
 SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
     // Else SDL would put the window's pixels into a texture of a GL renderer
     // of its own, the very cost this path avoids.
@@ -76,12 +81,11 @@ bool SurfacePresenter::present(const engine::Canvas& canvas, const Framing& fram
     SurfacePixels pixels{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w,
                          surface->h};
     const Uint32 format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
-        pixels.blueFirst = false;
-    } else if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+    if (!drawsInto(format)) {
         return SDL_SetError("no way to draw window pixels of %s", SDL_GetPixelFormatName(format)),
                false;
     }
+    pixels.blueFirst = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const engine::Image& frame = canvas.image();
     // A new window surface holds nothing yet; a new geometry moves every pixel.
     const bool whole = stale_ || surface != surface_ || surface->w != width_ ||

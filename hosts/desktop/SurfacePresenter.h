@@ -18,6 +18,9 @@ namespace hosts::desktop {
 class SurfacePresenter : public Presenter {
 public:
     explicit SurfacePresenter(SDL_Window* window);
+    // Whether window pixels of `format` can be drawn: 32 bits, either order
+    // of red and blue.
+    static bool drawsInto(Uint32 format);
 
     engine::Size drawableSize() const override;
     bool present(const engine::Canvas& frame, const Framing& framing) override;
