@@ -136,7 +136,8 @@ void Canvas::clear(Color4B color) {
     if (box.empty()) return;
     if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
         drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
-        std::fill(drawnRows_.begin(), drawnRows_.end(), Texture::Run{});
+        // Assigned anew: the pixels may have been given another size directly.
+        drawnRows_.assign(std::size_t(height()), {});
         rowsKnown_ = true;
     }
     if (color.a != 0) markDrawn(box.x0, box.y0, box.x1, box.y1);
@@ -180,7 +181,7 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
 }
 
 void Canvas::markDrawn(int x0, int y0, int x1, int y1) {
-    for (int j = std::max(y0, 0); j < std::min(y1, height()); ++j) {
+    for (int j = std::max(y0, 0); j < std::min(y1, int(drawnRows_.size())); ++j) {
         Texture::Run& row = drawnRows_[std::size_t(j)];
         row = row.begin < row.end ? Texture::Run{std::min(row.begin, x0), std::max(row.end, x1)}
                                   : Texture::Run{x0, x1};

@@ -200,29 +200,38 @@ TEST_F(CanvasTest, PiecesThatMayReadTheirNeighboursJoinWithoutSeams) {
 }
 
 TEST_F(CanvasTest, ACanvasDrawnElsewhereShowsAllItsPixelsHoweverPlaced) {
-    // Ink in a few places of each row, and a texel written to the pixels
-    // directly on a row's clear end.
+    // Ink in a few places of each row; the same with a texel written to the
+    // pixels directly on a row's clear end; and ink on pixels that were
+    // given another size directly, then cleared.
     RefPtr<Texture> dab = Texture::create(solid(3, 2, {60, 40, 20, 200}));
+    const auto paint = [&](Canvas& canvas) {
+        canvas.drawTexture(*dab, {0, 0, 3, 2}, at(2, 3), kWhite);
+        canvas.drawTexture(*dab, {0, 0, 3, 2}, at(15.5f, 9.25f), kWhite);
+        canvas.fillRect(at(9, 12), {2, 1}, {0.3f, 0.2f, 0.1f, 0.5f});
+    };
     Canvas ink(24, 16);
-    ink.drawTexture(*dab, {0, 0, 3, 2}, at(2, 3), kWhite);
-    ink.drawTexture(*dab, {0, 0, 3, 2}, at(15.5f, 9.25f), kWhite);
-    ink.fillRect(at(9, 12), {2, 1}, {0.3f, 0.2f, 0.1f, 0.5f});
-    const Image plain = ink.image();
+    paint(ink);
     Canvas written = ink;
     testing::setTexel(written.image(), 22, 12, {90, 90, 90, 90});
-    const Image writtenPlain = written.image();
+    Canvas regrown(8, 4);
+    regrown.image() = Image(24, 16);
+    regrown.clear({0, 0, 0, 0});
+    paint(regrown);
     const Affine maps[] = {at(1, 0), at(0.5f, 0), at(0.25f, 0.75f),
                            at(3, 1) * Affine::scaling(0.5f, 0.75f),
                            at(12, 0) * Affine::rotation(0.3f) * Affine::scaling(1.25f, 1.25f)};
     const Rect whole{0, 0, 24, 16};
     for (const Affine& map : maps) {
-        for (const Canvas* picture : {&ink, &written}) {
+        const Canvas* const pictures[] = {&ink, &written, &regrown};
+        for (int k = 0; k < 3; ++k) {
+            const Canvas* picture = pictures[k];
+            const Image plain = picture->image();
             Canvas fromCanvas(24, 16), fromImage(24, 16);
             fromCanvas.clear({10, 20, 30, 255}), fromImage.clear({10, 20, 30, 255});
             fromCanvas.drawCanvas(*picture, false, whole, map, kWhite);
-            fromImage.drawImage(picture == &ink ? plain : writtenPlain, false, whole, map, kWhite);
+            fromImage.drawImage(plain, false, whole, map, kWhite);
             EXPECT_EQ(fromCanvas.image().pixels, fromImage.image().pixels)
-                << map.tx << "," << map.ty << (picture == &ink ? "" : ", written");
+                << map.tx << "," << map.ty << ", picture " << k;
         }
     }
 }
