@@ -50,6 +50,7 @@ public:
     const std::string& musicPath() const { return music_.path; }
     double musicPosition() const { return music_.position; }
     bool isMusicPaused() const { return music_.active && music_.paused; }
+    bool isMusicLooping() const { return music_.active && music_.loop; }
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
     // Effects sounding now (not paused), by id.
