@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
+#include "engine/audio/simulated/SimulatedAudioBackend.h"
 #include "engine/core/Log.h"
 
 namespace hosts::desktop {
@@ -13,10 +14,19 @@ bool installAudio() {
     std::unique_ptr<engine::SdlMixerAudioBackend> mixer = engine::SdlMixerAudioBackend::open(error);
     if (!mixer) {
         engine::log::warning("DESKTOP", "no sound: " + error + "; the game runs silent");
-        engine::AudioEngine::instance().setBackend(nullptr);
         return false;
     }
-    engine::AudioEngine::instance().setBackend(std::move(mixer));
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    const auto* silent = dynamic_cast<const engine::SimulatedAudioBackend*>(&audio.backend());
+    const bool playing = silent && (silent->isMusicPlaying() || silent->isMusicPaused());
+    const std::string track = playing ? silent->musicPath() : std::string();
+    const bool loop = playing && silent->isMusicLooping();
+    const bool paused = playing && silent->isMusicPaused();
+    audio.setBackend(std::move(mixer));
+    if (playing) {
+        audio.playBackgroundMusic(track, loop);
+        if (paused) audio.pauseBackgroundMusic();
+    }
     return true;
 }
 

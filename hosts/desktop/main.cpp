@@ -74,6 +74,11 @@ public:
             const double begun = window_.now();
             director_.mainLoop(pacer_.beginFrame(begun));
             if (times_) noteFrame(window_.now() - begun, window_.takePresentSeconds());
+            // Sound once the first frame is on screen (DesktopAudio.h).
+            if (!soundOpened_) {
+                installAudio();
+                soundOpened_ = true;
+            }
             if (book_) book_->afterFrame(hosts::stageRoot(), director_.getTotalTime());
             const double sleep = pacer_.sleepAfterFrame(window_.now());
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
@@ -138,6 +143,7 @@ private:
     engine::Director& director_;
     hosts::FrameObserver* book_;
     std::FILE* times_;
+    bool soundOpened_ = false;
     hosts::FrameObserver::ShownFrame shown_ = [this] { return &director_.framebuffer().image(); };
     TouchInput touches_;
     WindowLifecycle lifecycle_;
@@ -155,7 +161,6 @@ int runGame(const DesktopOptions& options) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(options.resources);
     files.setSearchPaths({});
-    installAudio();
 
     engine::Director& director = engine::Director::instance();
     director.setPlatform(window.get());

@@ -237,4 +237,29 @@ TEST(DesktopAudio, WithoutADeviceTheGameRunsSilent) {
     hosts::desktop::uninstallAudio();
 }
 
+TEST_F(MixerBackend, TheMixerGoesOnWithTheMusicTheSilentBackendWasPlaying) {
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    const struct {
+        const char* what;
+        bool loop, pause;
+    } cases[] = {{"looping", true, false}, {"paused", true, true}, {"played once", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio.setBackend(nullptr);
+        audio.playBackgroundMusic("Music/long.wav", c.loop);
+        if (c.pause) audio.pauseBackgroundMusic();
+        ASSERT_TRUE(hosts::desktop::installAudio());
+        ASSERT_NE(dynamic_cast<SdlMixerAudioBackend*>(&audio.backend()), nullptr);
+        EXPECT_TRUE(Mix_PlayingMusic() != 0);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.pause);
+        hosts::desktop::uninstallAudio();
+    }
+    // Music that was stopped stays stopped.
+    audio.playBackgroundMusic("Music/long.wav", true);
+    audio.stopBackgroundMusic();
+    ASSERT_TRUE(hosts::desktop::installAudio());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    hosts::desktop::uninstallAudio();
+}
+
 }  // namespace
