@@ -100,19 +100,44 @@ bool GamePlayer::waitUntilWritable(double seconds) {
 }
 
 void GamePlayer::writeOnMat(FrameTimes* times, int frames) {
-    // A figure of eight over the middle of the mat.
-    auto at = [this](float a) { return centre() + Vec2{150 * std::sin(a), 110 * std::sin(2 * a)}; };
-    host.touchBegan(0, at(angle_));
+    putFingerOnMat();
+    moveFingerOnMat(times, frames);
+    liftFingerFromMat();
+}
+
+// A figure of eight over the middle of the mat.
+Vec2 GamePlayer::onMat(float angle) const {
+    return centre() + Vec2{150 * std::sin(angle), 110 * std::sin(2 * angle)};
+}
+
+void GamePlayer::putFingerOnMat() { host.touchBegan(0, onMat(angle_)); }
+
+void GamePlayer::moveFingerOnMat(FrameTimes* times, int frames) {
     for (int i = 0; i < frames; ++i) {
         angle_ += 0.04f;
-        const Vec2 to = at(angle_);
+        const Vec2 to = onMat(angle_);
         if (times) {
             timeFrame(*times, [&] { host.touchMoved(0, to); });
         } else {
             host.touchMoved(0, to);
         }
     }
-    host.touchEnded(0, at(angle_));
+}
+
+void GamePlayer::liftFingerFromMat() { host.touchEnded(0, onMat(angle_)); }
+
+void GamePlayer::fastStrokes(int count, const engine::Layer* writable,
+                             std::vector<double>* moveTimes) {
+    const Vec2 a = centre() + Vec2{-150, 20};
+    const Vec2 b = centre() + Vec2{150, 20};
+    for (int i = 0; i < count && writable->isTouchEnabled(); ++i) {
+        const Vec2 from = i % 2 ? b : a, to = i % 2 ? a : b;
+        host.touchBegan(0, from);
+        const Clock::time_point start = Clock::now();
+        host.touchMoved(0, to);
+        if (moveTimes) moveTimes->push_back(millisecondsSince(start));
+        host.touchEnded(0, to);
+    }
 }
 
 void GamePlayer::stroke(const std::vector<Vec2>& points) {

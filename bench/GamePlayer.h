@@ -68,6 +68,14 @@ public:
     // `frames` frames, about 500 units a second, timed into `times` when
     // given.
     void writeOnMat(FrameTimes* times, int frames);
+    // The same in its three parts, for a finger that stays down between runs.
+    void putFingerOnMat();
+    void moveFingerOnMat(FrameTimes* times, int frames);
+    void liftFingerFromMat();
+    // Up to `count` strokes of 300 units across the middle, each in one
+    // move, while `writable` takes touches; each move's time into
+    // `moveTimes` when given.
+    void fastStrokes(int count, const engine::Layer* writable, std::vector<double>* moveTimes);
     // The active character's whole checkpoint chain passed (tracing and
     // calligraphy alike), untimed.
     void passWholeChain();
@@ -80,6 +88,7 @@ public:
 
 private:
     void stroke(const std::vector<engine::Vec2>& points);
+    engine::Vec2 onMat(float angle) const;
     float angle_ = 0;
 };
 

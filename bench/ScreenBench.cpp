@@ -94,17 +94,8 @@ private:
     // Moves of 300 units in one touch event, each stamped and tested; the
     // update of the frame that carries the move is timed.
     void fastStrokes(const std::string& screen, engine::Layer* writable) {
-        const Vec2 a = player_.centre() + Vec2{-150, 20};
-        const Vec2 b = player_.centre() + Vec2{150, 20};
         std::vector<double> samples;
-        for (int i = 0; i < 120 && writable->isTouchEnabled(); ++i) {
-            const Vec2 from = i % 2 ? b : a, to = i % 2 ? a : b;
-            player_.host.touchBegan(0, from);
-            const Clock::time_point start = Clock::now();
-            player_.host.touchMoved(0, to);
-            samples.push_back(millisecondsSince(start));
-            player_.host.touchEnded(0, to);
-        }
+        player_.fastStrokes(120, writable, &samples);
         if (!samples.empty()) {
             rows_.push_back(timedRow("writing", "fast stroke, 300 units in one move: " + screen,
                                      size_, samples, kStrokeTargetMs));

@@ -4,8 +4,8 @@
 // fresh process (every frame timed, each screen's first visit, peak memory
 // and the texture cache after each scene change), the
 // compositor against pixman, and the writing frame of the web build against
-// the native one (from --web-frames=<file>, which bench/web/web_bench.mjs
-// writes), and the web page's first visit over throttled networks (from
+// the native one timed in turns with it (from --web-frames=<file>, which
+// bench/web/web_bench.mjs writes), and the web page's first visit over throttled networks (from
 // --first-visit=<file>, bench/web/first_visit.mjs), and the desktop program
 // on a virtual display without a GPU. Run on one core
 // (scripts/bench.sh pins it).
@@ -19,6 +19,7 @@
 #include "bench/BookRecorder.h"
 #include "bench/DesktopFrames.h"
 #include "bench/FirstVisit.h"
+#include "bench/NativeWriting.h"
 #include "bench/Playthrough.h"
 #include "bench/Reference.h"
 #include "bench/ScreenBench.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == bench::kPlaythroughFlag) {
         return bench::playThrough(argv[2]);
     }
+    if (argc == 2 && std::string(argv[1]) == bench::kNativeWritingFlag) {
+        return bench::writeOnRequest();
+    }
     // Naming sections ("playthrough", "start-up", "screens", "pixman", "book",
     // "desktop", "web", "web-load") runs only those, for profiling one of them.
     constexpr std::string_view kWebFlag = "--web-frames=";
@@ -89,8 +93,7 @@ int main(int argc, char** argv) {
     if (runs("start-up")) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchStartUp(profile, rows);
     }
-    // The web row's reference, the native writing frame, is timed with the screens.
-    if (runs("screens") || (runs("web") && !webFrames.empty())) {
+    if (runs("screens")) {
         for (engine::DeviceProfile profile : kProfiles) bench::benchScreens(profile, rows);
     }
     if (runs("pixman")) bench::benchReference(rows);
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
     bench::WebFrames web;
     if (!webFrames.empty() && runs("web")) {
         web = bench::readWebFrames(webFrames);
-        for (const bench::Row& row : bench::webRows(web, rows)) rows.push_back(row);
+        for (const bench::Row& row : bench::webRows(web)) rows.push_back(row);
     }
     if (!firstVisit.empty() && runs("web-load")) {
         for (bench::Row& row : bench::readFirstVisit(firstVisit)) rows.push_back(row);

@@ -2,10 +2,11 @@
 # Runs the game's benchmark of a release build on one core; it prints one
 # table (see bench/bench_game.cpp). First the web build is brought up to date
 # and its writing frame timed in headless Chromium on the same core
-# (bench/web), for the table's web row, and a first visit to it timed over
-# throttled networks, for the web-load rows (not pinned: the browser's
-# network and the server run beside the page); when the page or the browser
-# cannot be had, those rows say why and the benchmark goes on.
+# (bench/web) in turns with the native one, for the table's web rows, and a
+# first visit to it timed over throttled networks, for the web-load rows
+# (not pinned: the browser's network and the server run beside the page);
+# when the page or the browser cannot be had, those rows say why and the
+# benchmark goes on.
 #
 # Usage: scripts/bench.sh [build dir] [section...]
 #   BIMO_WEB_OUT: the page to build and time (default build/web).
@@ -26,7 +27,7 @@ if ! command -v emcmake >/dev/null; then
   echo "not measured: no emscripten to build the page" >"$web_frames"
 elif ! BIMO_WEB_OUT="$site" hosts/web/build_web.sh >"$web_log" 2>&1; then
   echo "not measured: the web build failed (see $web_log)" >"$web_frames"
-elif ! taskset -c 0 node bench/web/web_bench.mjs "$site" "$web_frames" >>"$web_log" 2>&1 ||
+elif ! taskset -c 0 node bench/web/web_bench.mjs "$site" "$web_frames" "$bench" >>"$web_log" 2>&1 ||
      [ ! -s "$web_frames" ]; then
   echo "not measured: the browser run failed (see $web_log)" >"$web_frames"
 fi

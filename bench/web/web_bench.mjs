@@ -1,23 +1,32 @@
-// The web row of the benchmark: the tracing sheet while writing, in the
-// release web build on Debian's headless Chromium, driven as the native
-// benchmark drives the headless host (bench/ScreenBench.cpp, GamePlayer.cpp):
-// the tracing practice opened from the main menu, started, 120 fast strokes
-// and a finish, 2.5 s for the thumbnail's flight, then a finger going round
-// a figure of eight for 420 frames, one move a frame. The page's bench mode
-// (?bench) times each of those frames inside the page: the update, the
-// drawing, and the picture put onto the page's canvas, which every web frame
-// does and which is counted in. The same is then played once more on the
-// module built without WebAssembly SIMD (?simd=0), which browsers without
-// it run.
+// The web rows of the benchmark: the tracing sheet while writing, in the
+// release web build on Debian's headless Chromium, against the same frames
+// of the native game timed in turns with it, on the same core (the browser
+// and the native program run where this script is pinned). Both are driven
+// as the native benchmark drives the headless host (bench/ScreenBench.cpp,
+// GamePlayer.cpp): the tracing practice opened from the main menu, started,
+// 120 fast strokes and a finish, 2.5 s for the thumbnail's flight, then a
+// finger going round a figure of eight, one move a frame, in turns of 60
+// frames: the native program's (bench_game --native-writing,
+// bench/NativeWriting.h), then the page's, then the page's again and the
+// native program's, and so on for 420 frames each, so that whatever else
+// the machine does falls on both alike. The page's bench mode (?bench) times
+// each of its frames inside the page: the update, the drawing, and the
+// picture put onto the page's canvas, which every web frame does and which
+// is counted in. The same is then played once more on the module built
+// without WebAssembly SIMD (?simd=0), which browsers without it run,
+// against a fresh native program.
 //
-// Usage: node web_bench.mjs <site folder> <result file>
-// The result file, read by bench_game --web-frames: a "browser ..." line
-// and one "frame <update> <draw> <present>" line (ms) per frame that carried
-// a move, or a single "not measured: <reason>" line; then the module without
-// SIMD's frames as "scalar-frame ..." lines, or a "scalar not measured:
-// <reason>" line.
+// Usage: node web_bench.mjs <site folder> <result file> <bench_game>
+// The result file, read by bench_game --web-frames: a "browser ..." line,
+// one "frame <turn> <update> <draw> <present>" line (ms) per page frame
+// that carried a move and one "native <turn> <update> <draw>" line per
+// native frame, or a single "not measured: <reason>" line; then the same
+// for the module without SIMD with "scalar-" before each, or a "scalar not
+// measured: <reason>" line.
+import {spawn} from 'node:child_process';
 import {existsSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
+import {createInterface} from 'node:readline';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -29,11 +38,12 @@ const repo = resolve(here, '../..');
 // The browser test's driver, installed by scripts/deps.sh.
 const {chromium} = createRequire(join(repo, 'tests/hosts/web/package.json'))('playwright-core');
 
-const [site, resultFile] = process.argv.slice(2).map((p) => resolve(p));
+const [site, resultFile, nativeProgram] = process.argv.slice(2).map((p) => resolve(p));
 const chromiumPath = process.env.BIMO_CHROMIUM || '/usr/bin/chromium';
 // The design size, one CSS pixel a unit: the canvas shows the frame unscaled.
 const viewport = {width: 1136, height: 640};
-const writingFrames = 420;
+const turnFrames = 60;
+const turns = 7;
 
 class NotMeasured extends Error {}
 
@@ -103,10 +113,52 @@ class Finger {
   }
 }
 
+// The native game on the same sheet, moving its finger on request.
+class NativeWriter {
+  constructor() {
+    this.child = spawn(nativeProgram, ['--native-writing'], {stdio: ['pipe', 'pipe', 'inherit']});
+    this.lines = createInterface({input: this.child.stdout})[Symbol.asyncIterator]();
+  }
+
+  async nextLine() {
+    const {value, done} = await this.lines.next();
+    if (done) throw new NotMeasured('the native program stopped');
+    return value;
+  }
+
+  async ready() {
+    const line = await this.nextLine();
+    if (line !== 'ready') throw new NotMeasured(`native: ${line}`);
+  }
+
+  // [[update, draw], ...] of `count` frames.
+  async write(count) {
+    this.child.stdin.write(`${count}\n`);
+    const frames = [];
+    for (let line = await this.nextLine(); line !== 'done'; line = await this.nextLine()) {
+      frames.push(line.split(' ').slice(1).map(Number));
+    }
+    return frames;
+  }
+
+  close() {
+    this.child.stdin.end();
+  }
+}
+
 const feedbackShown = async (page) =>
   /"MainGame\/w\d\.png"/.test(JSON.stringify(await page.evaluate(() => window.bimoDebug.dump())));
 
 async function measure(browser, url, query = '') {
+  const native = new NativeWriter();
+  try {
+    return await measureBeside(native, browser, url, query);
+  } finally {
+    native.close();
+  }
+}
+
+async function measureBeside(native, browser, url, query) {
   const context = await browser.newContext({
     viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: true,
   });
@@ -147,35 +199,59 @@ async function measure(browser, url, query = '') {
   await sleep(2800);
   if (await feedbackShown(page)) throw new NotMeasured('the first grade picture stayed on');
 
+  await native.ready();
   const figureOfEight = (a) => at(150 * Math.sin(a), 110 * Math.sin(2 * a));
   await finger.play([['touchstart', figureOfEight(0)]]);
   await finger.nextFrame();
   await page.evaluate(() => window.bimoDebug.frameSamples());
-  const moves = [];
-  for (let i = 1; i <= writingFrames; ++i) moves.push(['touchmove', figureOfEight(0.04 * i)]);
-  await finger.play(moves);
-  await finger.nextFrame();
-  const samples = await page.evaluate(() => window.bimoDebug.frameSamples());
-  await finger.play([['touchend', figureOfEight(0.04 * writingFrames)]]);
+  const moved = [];
+  const nativeFrames = [];
+  let frames = 0;
+  let angle = 0;
+  const writeOnPage = async (turn) => {
+    const moves = [];
+    for (let i = 0; i < turnFrames; ++i) moves.push(['touchmove', figureOfEight(angle += 0.04)]);
+    await finger.play(moves);
+    await finger.nextFrame();
+    const samples = await page.evaluate(() => window.bimoDebug.frameSamples());
+    frames += samples.length;
+    moved.push(...samples.filter((s) => s[3] > 0).map((s) => [turn, ...s]));
+  };
+  const writeNatively = async (turn) => {
+    nativeFrames.push(...(await native.write(turnFrames)).map((f) => [turn, ...f]));
+  };
+  for (let turn = 0; turn < turns; ++turn) {
+    const order = turn % 2 ? [writeOnPage, writeNatively] : [writeNatively, writeOnPage];
+    for (const write of order) await write(turn);
+  }
+  await finger.play([['touchend', figureOfEight(angle)]]);
   // What was written is judged: the strokes reached the sheet.
   await finger.tap('MainGame/finish_btn_1.png', () => feedbackShown(page), 1);
   if (errors.length) throw new NotMeasured(`page errors: ${errors.join('; ')}`);
 
-  const moved = samples.filter((s) => s[3] > 0);
-  if (moved.length < writingFrames * 0.9) {
-    throw new NotMeasured(`only ${moved.length} of ${samples.length} frames carried a move`);
+  if (moved.length < turns * turnFrames * 0.9) {
+    throw new NotMeasured(`only ${moved.length} of ${frames} frames carried a move`);
   }
-  const doubled = moved.filter((s) => s[3] > 1).length;
+  const doubled = moved.filter((s) => s[4] > 1).length;
   await context.close();
-  return {isolated, moved, doubled, frames: samples.length};
+  return {isolated, moved, doubled, frames, nativeFrames};
 }
 
+// The frames of one module's run as result lines, each kind's name after `prefix`.
+const resultLines = (prefix, {moved, nativeFrames}) => [
+  ...moved.map(([turn, update, draw, present]) => `${prefix}frame ${turn} ${update} ${draw} ${present}`),
+  ...nativeFrames.map(([turn, update, draw]) => `${prefix}native ${turn} ${update} ${draw}`),
+];
+
 async function main() {
-  if (!site || !resultFile) throw new Error('usage: node web_bench.mjs <site> <result file>');
+  if (!nativeProgram) {
+    throw new Error('usage: node web_bench.mjs <site> <result file> <bench_game>');
+  }
   let lines;
   try {
     if (!existsSync(join(site, 'bimo.wasm'))) throw new NotMeasured(`no web build in ${site}`);
     if (!existsSync(chromiumPath)) throw new NotMeasured(`no Chromium at ${chromiumPath}`);
+    if (!existsSync(nativeProgram)) throw new NotMeasured(`no native program at ${nativeProgram}`);
     const server = await serveIsolated(site);
     const browser = await chromium.launch({
       executablePath: chromiumPath,
@@ -188,10 +264,9 @@ async function main() {
       lines = [`browser Chromium ${browser.version()}, ${result.moved.length} of ` +
                `${result.frames} frames carried a move (${result.doubled} with two), timer ` +
                (result.isolated ? 'isolated (5 us)' : 'not isolated (100 us)'),
-               ...result.moved.map((s) => `frame ${s[0]} ${s[1]} ${s[2]}`)];
+               ...resultLines('', result)];
       try {
-        const scalar = await measure(browser, server.url, '&simd=0');
-        lines.push(...scalar.moved.map((s) => `scalar-frame ${s[0]} ${s[1]} ${s[2]}`));
+        lines.push(...resultLines('scalar-', await measure(browser, server.url, '&simd=0')));
       } catch (error) {
         if (!(error instanceof NotMeasured)) throw error;
         lines.push(`scalar not measured: ${String(error.message).split('\n')[0]}`);
