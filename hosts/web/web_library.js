@@ -2,20 +2,22 @@
 // showing frames on the canvas and playing sound with Web Audio.
 
 var BimoWebLibrary = {
-  // Frames: the design-size picture goes into an offscreen canvas, which is
-  // drawn onto the visible one with the cover fit (scaled by the larger
-  // ratio, centred, overflow cut off). The offscreen canvas keeps the last
-  // frame, so only the boxes that changed since are put into it. The visible
-  // canvas covers the surface the module chose (bimo_web_place); where the
-  // page has bars beside it, the backdrop canvas shows the frame shrunk to
-  // one pixel per 16 CSS pixels, which the page blurs and dims, taken again
-  // at most every tenth frame.
+  // Frames: the design-size picture is kept in a canvas of its size, into
+  // which only the boxes that changed since the last frame are put: the
+  // page's canvas itself when it is that size, else an offscreen one, drawn
+  // onto the visible canvas with the cover fit (scaled by the larger ratio,
+  // centred, overflow cut off). The visible canvas covers the surface the
+  // module chose (bimo_web_place); where the page has bars beside it, the
+  // backdrop canvas shows the frame shrunk to one pixel per 16 CSS pixels,
+  // which the page blurs and dims, taken again at most every tenth frame.
   $BimoScreen: {
-    offscreen: null,
+    kept: null,  // the canvas that holds the frame at its own size
     context: null,
+    offscreen: null,
     picture: null,
     pixels: 0,
     screen: null,
+    stale: true,  // the kept canvas lost what it showed (made anew or resized)
     bars: false,
     backdrop: null,  // {x, y, width, height} in the backdrop canvas's pixels
     backdropContext: null,
@@ -27,14 +29,14 @@ var BimoWebLibrary = {
       var b = s.backdrop;
       s.backdropContext.imageSmoothingEnabled = true;
       s.backdropContext.imageSmoothingQuality = 'high';
-      s.backdropContext.drawImage(s.offscreen, b.x, b.y, b.width, b.height);
+      s.backdropContext.drawImage(s.kept, b.x, b.y, b.width, b.height);
     },
 
     // For the browser test: the first pixel where the picture kept here
     // differs from the engine's last frame, or -1.
     difference: function() {
       var s = BimoScreen;
-      var shown = s.context.getImageData(0, 0, s.offscreen.width, s.offscreen.height).data;
+      var shown = s.context.getImageData(0, 0, s.kept.width, s.kept.height).data;
       var frame = new Uint8Array(HEAPU8.buffer, s.pixels, shown.length);
       for (var i = 0; i < shown.length; ++i) {
         if (shown[i] !== frame[i]) return i >> 2;
@@ -46,14 +48,20 @@ var BimoWebLibrary = {
   bimo_web_present__deps: ['$BimoScreen'],
   bimo_web_present: function(pixels, width, height, boxes, count) {
     var s = BimoScreen;
-    var whole = false;
-    if (!s.offscreen || s.offscreen.width !== width || s.offscreen.height !== height) {
+    var canvas = Module['canvas'];
+    if (!s.screen) s.screen = canvas.getContext('2d', {alpha: false});
+    var direct = canvas.width === width && canvas.height === height;
+    if (!direct && (!s.offscreen || s.offscreen.width !== width || s.offscreen.height !== height)) {
       s.offscreen = document.createElement('canvas');
       s.offscreen.width = width;
       s.offscreen.height = height;
-      s.context = s.offscreen.getContext('2d');
-      s.picture = null;
-      whole = true;
+      s.stale = true;
+    }
+    var kept = direct ? canvas : s.offscreen;
+    if (kept !== s.kept) {
+      s.kept = kept;
+      s.context = direct ? s.screen : kept.getContext('2d');
+      s.stale = true;
       Module['bimoShownDifference'] = s.difference;
     }
     // A view straight onto the module's memory, made again whenever the
@@ -65,6 +73,8 @@ var BimoWebLibrary = {
                                 width, height);
       s.pixels = pixels;
     }
+    var whole = s.stale;
+    s.stale = false;
     if (whole) {
       s.context.putImageData(s.picture, 0, 0);
     } else {
@@ -75,14 +85,14 @@ var BimoWebLibrary = {
                                HEAP32[box + 3] - y0);
       }
     }
-    var canvas = Module['canvas'];
-    if (!s.screen) s.screen = canvas.getContext('2d', {alpha: false});
-    var scale = Math.max(canvas.width / width, canvas.height / height);
-    var drawnWidth = width * scale;
-    var drawnHeight = height * scale;
-    s.screen.imageSmoothingEnabled = true;
-    s.screen.drawImage(s.offscreen, (canvas.width - drawnWidth) / 2,
-                       (canvas.height - drawnHeight) / 2, drawnWidth, drawnHeight);
+    if (!direct) {
+      var scale = Math.max(canvas.width / width, canvas.height / height);
+      var drawnWidth = width * scale;
+      var drawnHeight = height * scale;
+      s.screen.imageSmoothingEnabled = true;
+      s.screen.drawImage(s.offscreen, (canvas.width - drawnWidth) / 2,
+                         (canvas.height - drawnHeight) / 2, drawnWidth, drawnHeight);
+    }
     if (s.bars && (whole || (count > 0 && ++s.framesSinceBackdrop >= 10))) s.showBackdrop();
     if (Module['onFirstFrame']) {
       var first = Module['onFirstFrame'];
@@ -110,6 +120,8 @@ var BimoWebLibrary = {
     var canvas = Module['canvas'];
     canvas.width = width;
     canvas.height = height;
+    // Sizing a canvas empties it.
+    if (s.kept === canvas) s.stale = true;
     canvas.style.left = x / ratio + 'px';
     canvas.style.top = y / ratio + 'px';
     canvas.style.width = width / ratio + 'px';
@@ -125,7 +137,7 @@ var BimoWebLibrary = {
     s.backdropContext = backdrop.getContext('2d', {alpha: false});
     s.backdrop = {x: (bx / ratio + margin) / perPixel, y: (by / ratio + margin) / perPixel,
                   width: bwidth / ratio / perPixel, height: bheight / ratio / perPixel};
-    if (s.offscreen) s.showBackdrop();
+    if (s.kept && s.kept !== canvas) s.showBackdrop();
   },
 
   // Sound. Decoded buffers are kept by path. A voice is one playing buffer
