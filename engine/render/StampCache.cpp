@@ -90,9 +90,11 @@ const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source
     const std::size_t size = bytesOf(stamp);
     if (bytes_ + size > kMaxBytes) {
         stamps_.clear();
+        stamped_.clear();
         bytes_ = 0;
     }
     bytes_ += size;
+    stamped_.insert(serial);
     const auto [at, added] = stamps_.try_emplace(keyOf(serial, source, linear));
     if (!added) bytes_ -= bytesOf(at->second);
     at->second = std::move(stamp);
@@ -100,6 +102,7 @@ const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source
 }
 
 void StampCache::forget(std::uint64_t serial) {
+    if (stamped_.erase(serial) == 0) return;
     for (auto at = stamps_.begin(); at != stamps_.end();) {
         if (at->first.serial == serial) {
             bytes_ -= bytesOf(at->second);

@@ -5,6 +5,7 @@
 // Internal to Canvas.
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -67,6 +68,9 @@ private:
     // Dropped wholesale when it outgrows this; a stroke needs at most 360 entries.
     static constexpr std::size_t kMaxBytes = 32u << 20;
     std::unordered_map<Key, PreparedStamp, KeyHash> stamps_;
+    // The textures with stamps here: most textures released (labels,
+    // pictures of a scene) never had one, and need no walk through them all.
+    std::unordered_set<std::uint64_t> stamped_;
     std::size_t bytes_ = 0;
 };
 
