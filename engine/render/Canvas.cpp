@@ -89,32 +89,25 @@ void Canvas::resize(int width, int height) {
     drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
     drawnRows_.assign(std::size_t(image_.height), {});
     rowsKnown_ = true;
-    touched();
+    changedEverywhere();
 }
 
 Image& Canvas::image() {
-    touched();
+    changedEverywhere();
     rowsKnown_ = false;
     return image_;
 }
 
-// Content ids of all canvases come from one count, so no two are alike.
-std::uint64_t Canvas::nextContentId() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
+void Canvas::touched() { damage_.forget(); }
 
-void Canvas::touched() {
-    contentId_ = nextContentId();
-    changedFrom_ = 0;
+void Canvas::changedEverywhere() {
+    changes_.changedEverywhere();
     damage_.forget();
 }
 
 std::vector<Canvas::Box> Canvas::changedSince(std::uint64_t shown) const {
-    if (shown != 0 && shown == contentId_) return {};
-    if (shown != 0 && shown == changedFrom_) return changed_;
     if (image_.empty()) return {};
-    return {{0, 0, width(), height()}};
+    return changes_.since(shown, {0, 0, width(), height()});
 }
 
 void Canvas::setRetained(bool on) {
@@ -134,6 +127,14 @@ void Canvas::clear(Color4B color) {
     if (!replaying_) touched();
     const PixelBox box = clipBox(image_, clipped_, clip_).intersect(asPixels(replay_));
     if (box.empty()) return;
+    if (!replaying_) {
+        // Clearing to transparent changes only what was drawn (when that is
+        // known: pixels written directly may lie anywhere).
+        const PixelBox changed = color.a == 0 && rowsKnown_
+                                     ? box.intersect({drawnX0_, drawnY0_, drawnX1_, drawnY1_})
+                                     : box;
+        changes_.changed({changed.x0, changed.y0, changed.x1, changed.y1});
+    }
     if (box.x0 == 0 && box.y0 == 0 && box.x1 == width() && box.y1 == height()) {
         drawnX0_ = drawnY0_ = drawnX1_ = drawnY1_ = 0;
         // Assigned anew: the pixels may have been given another size directly.
@@ -181,6 +182,8 @@ void Canvas::fillRect(const Affine& toCanvas, Size size, Color4F premultiplied) 
 }
 
 void Canvas::markDrawn(int x0, int y0, int x1, int y1) {
+    // A batch logs the boxes it draws again as a whole.
+    if (!replaying_) changes_.changed({x0, y0, x1, y1});
     for (int j = std::max(y0, 0); j < std::min(y1, int(drawnRows_.size())); ++j) {
         Texture::Run& row = drawnRows_[std::size_t(j)];
         row = row.begin < row.end ? Texture::Run{std::min(row.begin, x0), std::max(row.end, x1)}
@@ -241,9 +244,41 @@ void Canvas::drawImage(const Image& picture, bool opaque, const Rect& source,
 
 void Canvas::drawCanvas(const Canvas& picture, bool opaque, const Rect& source,
                         const Affine& toCanvas, Color4F tint, BlendMode mode) {
-    const Texture::Run* rows = picture.rowsKnown_ ? picture.drawnRows_.data() : nullptr;
-    drawPlain({&picture.image_, opaque, nullptr, rows}, source, source, toCanvas, tint, mode);
-    if (batching_) batch_.back().contentId = picture.contentId_;
+    drawPlain(pictureOf(picture, opaque), source, source, toCanvas, tint, mode);
+    if (batching_) batch_.back().canvas = &picture, batch_.back().contentId = picture.contentId();
+}
+
+Canvas::Picture Canvas::pictureOf(const Canvas& canvas, bool opaque) {
+    return {&canvas.image_, opaque, nullptr,
+            canvas.rowsKnown_ ? canvas.drawnRows_.data() : nullptr};
+}
+
+void Canvas::drawCanvasDrawn(const Canvas& picture, const Affine& toCanvas, Color4F tint) {
+    if (batching_) {
+        // Recorded even while nothing is drawn, so that the first ink and a
+        // cleared canvas change the frame only where ink comes and goes.
+        const Rect whole{0, 0, float(picture.width()), float(picture.height())};
+        return record({.picture = pictureOf(picture, false),
+                       .canvas = &picture,
+                       .contentId = picture.contentId(),
+                       .drawnOnly = true,
+                       .source = whole,
+                       .readable = whole,
+                       .toCanvas = toCanvas,
+                       .tint = tint});
+    }
+    if (!replaying_) touched();
+    drawDrawnPart(picture, toCanvas, tint);
+}
+
+void Canvas::drawDrawnPart(const Canvas& picture, const Affine& toCanvas, Color4F tint) {
+    const Rect drawn = picture.drawnBounds();
+    if (drawn.size.width <= 0 || drawn.size.height <= 0) return;
+    // The drawn rectangle in texels (origin top-left) and where it sits in the surface.
+    const Rect source{drawn.minX(), float(picture.height()) - drawn.maxY(), drawn.size.width,
+                      drawn.size.height};
+    drawPicture(pictureOf(picture, false), source, source, drawnPartToCanvas(toCanvas, drawn), tint,
+                BlendMode::Normal);
 }
 
 void Canvas::drawImagePiece(const Image& picture, bool opaque, const Rect& source,
@@ -271,9 +306,9 @@ void Canvas::drawCrossFade(const Canvas& from, const Canvas& to, float progress)
     if (batching_) {
         return record({.kind = BatchOp::Kind::CrossFade,
                        .picture = {&from.image_, true, nullptr},
-                       .contentId = from.contentId_,
+                       .contentId = from.contentId(),
                        .over = &to.image_,
-                       .overId = to.contentId_,
+                       .overId = to.contentId(),
                        .tint = k});
     }
     if (!replaying_) touched();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/ChangeLog.h"
 #include "engine/render/FrameDamage.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
@@ -30,16 +31,17 @@ public:
     // Writable pixels: whatever is done to them, the canvas counts them as changed.
     Image& image();
     void resize(int width, int height);
-    // Unique among canvases, and new whenever the pixels may have changed:
-    // a canvas drawn into another is known to be unchanged by its id.
-    std::uint64_t contentId() const { return contentId_; }
+    // Unique among canvases, and new once the pixels may have changed since
+    // it was read: a canvas drawn into another is known to be unchanged by
+    // its id.
+    std::uint64_t contentId() const { return changes_.id(); }
     // A box of surface pixels: columns [x0, x1), image rows [y0, y1) from the top.
     using Box = canvas_detail::FrameDamage::Box;
     // Where the pixels may differ from what they were while the content id
-    // was `shown` (0: never): nowhere while it still is, the boxes the last
-    // batch drew again when it was the id just before that batch, else the
-    // whole surface. A copy of the pixels kept elsewhere (a page's canvas)
-    // is brought up to date by copying these boxes alone.
+    // was `shown` (0: never): nowhere while it still is, the boxes drawn
+    // since when it is a recent id of this canvas, else the whole surface.
+    // A copy of the pixels kept elsewhere (a page's canvas, a kept frame
+    // that shows this canvas) is brought up to date on these boxes alone.
     std::vector<Box> changedSince(std::uint64_t shown) const;
 
     // Sets every pixel (inside the clip) to `color` (straight alpha, stored premultiplied).
@@ -77,10 +79,15 @@ public:
                         const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
     void drawTexturePiece(const Texture& texture, const Rect& source, const Rect& readable,
                           const Affine& toCanvas, Color4F tint, BlendMode mode = BlendMode::Normal);
-    // drawImage for the surface of another canvas, which a kept frame can
-    // tell unchanged by its content id.
+    // drawImage for the surface of another canvas, which a kept frame
+    // draws again only where that canvas changed since.
     void drawCanvas(const Canvas& picture, bool opaque, const Rect& source, const Affine& toCanvas,
                     Color4F tint, BlendMode mode = BlendMode::Normal);
+    // drawCanvas of the part of `picture` inside its drawnBounds(), placed
+    // where it lies when `toCanvas` maps the whole surface: a render target
+    // that shows its ink. A kept frame draws it again only where the ink
+    // changed, however far its drawn bounds grow.
+    void drawCanvasDrawn(const Canvas& picture, const Affine& toCanvas, Color4F tint);
 
     // Sets every pixel (inside the clip) to the one of `from` with the one of
     // `to` faded over it at `progress` (0 to 1): what drawing `from` and then
@@ -134,6 +141,9 @@ private:
     // false when the draw does not qualify.
     bool drawPrepared(const Picture& picture, const Rect& source, const Affine& toCanvas,
                       Color4F tint, BlendMode mode);
+    // Another canvas's surface as a picture, with what is known of its clear texels.
+    static Picture pictureOf(const Canvas& canvas, bool opaque);
+    void drawDrawnPart(const Canvas& picture, const Affine& toCanvas, Color4F tint);
     void markDrawn(int x0, int y0, int x1, int y1);
     void drawPlain(const Picture& picture, const Rect& source, const Rect& readable,
                    const Affine& toCanvas, Color4F tint, BlendMode mode);
@@ -142,8 +152,10 @@ private:
         enum class Kind { Picture, Fill, Clear, CrossFade };
         Kind kind = Kind::Picture;
         Picture picture{};
-        // The picture's content, when it is another canvas (0: unknown).
+        // The picture, when it is another canvas, and its content then.
+        const Canvas* canvas = nullptr;
         std::uint64_t contentId = 0;
+        bool drawnOnly = false;  // of a canvas: its drawn bounds alone (drawCanvasDrawn)
         // Of a cross-fade: the picture faded in, and its content.
         const Image* over = nullptr;
         std::uint64_t overId = 0;
@@ -169,11 +181,18 @@ private:
     // Per recorded operation, the columns of its rows that later ones cover.
     void findHidden();
     void replay(const BatchOp& op);
+    // Whether `op` places its texels at whole units (a copy, no sampling).
+    static bool copiedWhole(const BatchOp& op);
+    // Where, on this surface, `op` (which reads another canvas) may draw
+    // otherwise than when that canvas held the content `since`.
+    std::vector<Box> changedOnSurface(const BatchOp& op, std::uint64_t since) const;
     void crossFade(const Image& from, const Image& to, Color4F progress);
     static canvas_detail::FrameDamage::Key keyOf(const BatchOp& op);
-    // Drawing outside a batch: a new content id, and a kept frame is forgotten.
+    // Drawing outside a batch: a kept frame is forgotten (the pixels drawn
+    // are logged as they are reached).
     void touched();
-    static std::uint64_t nextContentId();
+    // Any pixel may have changed (a resize, the pixels handed out).
+    void changedEverywhere();
 
     std::vector<BatchOp> batch_;
     std::vector<Texture::Run> hidden_, covered_;
@@ -183,11 +202,7 @@ private:
     bool retained_ = false;
     bool replaying_ = false;
     canvas_detail::FrameDamage damage_;
-    std::uint64_t contentId_ = 0;
-    // The content id before the last batch that changed pixels, and the
-    // boxes it drew; 0 once the pixels were changed by other means since.
-    std::uint64_t changedFrom_ = 0;
-    std::vector<canvas_detail::FrameDamage::Box> changed_;
+    canvas_detail::ChangeLog changes_;
     // While a kept batch is carried out, the box being drawn again
     // (columns [x0, x1), image rows [y0, y1)); every drawing stays inside it.
     canvas_detail::FrameDamage::Box replay_{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

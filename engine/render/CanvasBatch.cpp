@@ -2,6 +2,7 @@
 // out in order less what later opaque pictures hide, and on a kept canvas
 // only on the tiles whose operations differ from the last batch's.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Check.h"
@@ -44,10 +45,9 @@ void Canvas::continueFrom(const Canvas& other) {
     drawnX1_ = other.drawnX1_, drawnY1_ = other.drawnY1_;
     drawnRows_ = other.drawnRows_, rowsKnown_ = other.rowsKnown_;
     retained_ = true;
+    changes_.changedEverywhere();
     damage_ = other.damage_;
     if (!other.retained_) damage_.forget();
-    contentId_ = nextContentId();
-    changedFrom_ = 0;
 }
 
 void Canvas::record(BatchOp op) {
@@ -74,15 +74,13 @@ void Canvas::endBatch() {
             damage_.add(keyOf(batch_[k]), {r.x0, r.y0, r.x1, r.y1}, hidden_.data() + r.offset, r.y0,
                         r.y1);
         }
-        boxes = damage_.finish();
+        boxes = damage_.finish([this](std::size_t op, std::uint64_t since) {
+            return changedOnSurface(batch_[op], since);
+        });
     } else {
         boxes.push_back({0, 0, width(), height()});
     }
-    if (!boxes.empty()) {
-        changedFrom_ = contentId_;
-        changed_ = boxes;
-        contentId_ = nextContentId();
-    }
+    for (const FrameDamage::Box& box : boxes) changes_.changed(box);
     const bool clipped = clipped_;
     const Rect clip = clip_;
     replaying_ = true;
@@ -117,10 +115,15 @@ FrameDamage::Key Canvas::keyOf(const BatchOp& op) {
     const auto putRect = [&](const Rect& r) {
         put(r.origin.x), put(r.origin.y), put(r.size.width), put(r.size.height);
     };
-    // Textures never change; another canvas is known by its content id.
+    // Textures never change; another canvas is known by what changed in
+    // it, and a cross-fade, which changes all over at every step, by the
+    // content ids of its two.
     std::uint64_t id = 0;
     if (op.picture.texture) {
         id = op.picture.texture->serial();
+    } else if (op.kind == BatchOp::Kind::Picture && op.canvas) {
+        key.comparable = op.contentId != 0;
+        key.content = op.contentId;
     } else if (op.kind == BatchOp::Kind::Picture || op.kind == BatchOp::Kind::CrossFade) {
         key.comparable = op.contentId != 0;
         id = op.contentId;
@@ -132,7 +135,14 @@ FrameDamage::Key Canvas::keyOf(const BatchOp& op) {
         key.comparable = op.contentId != 0 && op.overId != 0;
         put(std::uint32_t(op.overId)), put(std::uint32_t(op.overId >> 32));
     }
-    putRect(op.source), putRect(op.readable);
+    // Whole units copy a canvas's drawn part texel for texel, and the clear
+    // texels around it copy as nothing; otherwise its edges are the drawn
+    // part's own.
+    if (op.drawnOnly && !copiedWhole(op)) {
+        putRect(op.source), putRect(op.canvas->drawnBounds());
+    } else {
+        putRect(op.source), putRect(op.readable);
+    }
     const Affine& m = op.toCanvas;
     put(m.a), put(m.b), put(m.c), put(m.d), put(m.tx), put(m.ty);
     put(op.tint.r), put(op.tint.g), put(op.tint.b), put(op.tint.a);
@@ -156,13 +166,57 @@ void Canvas::replay(const BatchOp& op) {
             crossFade(*op.picture.image, *op.over, op.tint);
             break;
         case BatchOp::Kind::Picture:
-            if (op.picture.texture && !op.piece) {
+            if (op.drawnOnly) {
+                drawDrawnPart(*op.canvas, op.toCanvas, op.tint);
+            } else if (op.picture.texture && !op.piece) {
                 drawTexture(*op.picture.texture, op.source, op.toCanvas, op.tint, op.mode);
             } else {
                 drawPicture(op.picture, op.source, op.readable, op.toCanvas, op.tint, op.mode);
             }
             break;
     }
+}
+
+bool Canvas::copiedWhole(const BatchOp& op) {
+    int dx, dy;
+    const Rect& s = op.source;
+    if (!isWholeTranslation(op.toCanvas, dx, dy) || !isWhole(s.origin.x) || !isWhole(s.origin.y) ||
+        !isWhole(s.size.height)) {
+        return false;
+    }
+    return !op.drawnOnly ||
+           isWholeTranslation(drawnPartToCanvas(op.toCanvas, op.canvas->drawnBounds()), dx, dy);
+}
+
+std::vector<Canvas::Box> Canvas::changedOnSurface(const BatchOp& op, std::uint64_t since) const {
+    std::vector<Box> boxes;
+    const Rect& s = op.source;
+    int dx, dy;
+    const bool copied = copiedWhole(op) && isWholeTranslation(op.toCanvas, dx, dy);
+    // Pixel (i, j) of a whole-unit placement shows texel (i + ox, j + oy).
+    const int ox = copied ? int(s.origin.x) - dx : 0;
+    const int oy = copied ? int(s.origin.y + s.size.height) - height() + dy : 0;
+    // A changed texel reaches the pixels whose bilinear taps read it, up to
+    // a texel around it; texels beyond the source are never read.
+    const float reach = copied ? 0 : 1;
+    for (const Box& b : op.canvas->changedSince(since)) {
+        const float x0 = std::max(float(b.x0) - reach, s.minX());
+        const float x1 = std::min(float(b.x1) + reach, s.maxX());
+        const float y0 = std::max(float(b.y0) - reach, s.minY());
+        const float y1 = std::min(float(b.y1) + reach, s.maxY());
+        if (!(x0 < x1) || !(y0 < y1)) continue;
+        if (copied) {
+            boxes.push_back({int(std::floor(x0)) - ox, int(std::floor(y0)) - oy,
+                             int(std::ceil(x1)) - ox, int(std::ceil(y1)) - oy});
+            continue;
+        }
+        // The texels in the draw's local space: y up from the source's bottom edge.
+        const PixelBox p =
+            boundsOnSurface(op.toCanvas * Affine::translation(x0 - s.minX(), s.maxY() - y1),
+                            {x1 - x0, y1 - y0}, height());
+        boxes.push_back({p.x0, p.y0, p.x1, p.y1});
+    }
+    return boxes;
 }
 
 void Canvas::findHidden() {

@@ -100,6 +100,12 @@ inline bool wholePlacement(const Affine& toCanvas, const Rect& source, const Sou
     return true;
 }
 
+// Where the drawn part `drawn` (canvas units, y up) of a canvas lies when
+// `toCanvas` places the canvas's whole surface.
+inline Affine drawnPartToCanvas(const Affine& toCanvas, const Rect& drawn) {
+    return toCanvas * Affine::translation(drawn.minX(), drawn.minY());
+}
+
 inline PixelBox clipBox(const Image& image, bool clipped, const Rect& clip) {
     PixelBox box{0, 0, image.width, image.height};
     if (!clipped) return box;

@@ -65,19 +65,39 @@ void FrameDamage::add(const Key& key, const Box& box, const Texture::Run* hidden
     opStart_.push_back(std::uint32_t(tileOf_.size()));
 }
 
-bool FrameDamage::tileChanged(std::size_t tile) const {
+bool FrameDamage::tileChanged(std::size_t tile, const ChangedArea& changedArea) {
     const std::uint32_t a = current_.start[tile], n = current_.start[tile + 1] - a;
     const std::uint32_t b = previous_.start[tile];
     if (previous_.start[tile + 1] - b != n) return true;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (!(current_.keys[current_.ops[a + i]] == previous_.keys[previous_.ops[b + i]])) {
+        const std::uint32_t op = current_.ops[a + i];
+        const Key& now = current_.keys[op];
+        const Key& before = previous_.keys[previous_.ops[b + i]];
+        if (!(now == before)) return true;
+        if (now.content != before.content &&
+            contentChanged(op, before.content, tile, changedArea)) {
             return true;
         }
     }
     return false;
 }
 
-std::vector<FrameDamage::Box> FrameDamage::finish() {
+bool FrameDamage::contentChanged(std::size_t op, std::uint64_t since, std::size_t tile,
+                                 const ChangedArea& changedArea) {
+    auto asked = std::find_if(asked_.begin(), asked_.end(),
+                              [&](const Asked& a) { return a.op == op && a.since == since; });
+    if (asked == asked_.end()) {
+        asked_.push_back({op, since, changedArea(op, since)});
+        asked = asked_.end() - 1;
+    }
+    const int x0 = int(tile % std::size_t(columns_)) * kTile;
+    const int y0 = int(tile / std::size_t(columns_)) * kTile;
+    return std::any_of(asked->boxes.begin(), asked->boxes.end(), [&](const Box& b) {
+        return b.x0 < x0 + kTile && x0 < b.x1 && b.y0 < y0 + kTile && y0 < b.y1;
+    });
+}
+
+std::vector<FrameDamage::Box> FrameDamage::finish(const ChangedArea& changedArea) {
     // The operations of each tile, in drawing order (a counting sort).
     const std::size_t tiles = std::size_t(columns_) * std::size_t(rows_);
     current_.start.assign(tiles + 1, 0);
@@ -94,6 +114,7 @@ std::vector<FrameDamage::Box> FrameDamage::finish() {
     }
 
     std::vector<Box> boxes;
+    asked_.clear();
     if (!hasPrevious_) {
         if (width_ > 0 && height_ > 0) boxes.push_back({0, 0, width_, height_});
     } else {
@@ -103,12 +124,12 @@ std::vector<FrameDamage::Box> FrameDamage::finish() {
         for (int r = 0; r < rows_; ++r) {
             here.clear();
             for (int c = 0; c < columns_;) {
-                if (!tileChanged(std::size_t(r * columns_ + c))) {
+                if (!tileChanged(std::size_t(r * columns_ + c), changedArea)) {
                     ++c;
                     continue;
                 }
                 const int from = c;
-                while (c < columns_ && tileChanged(std::size_t(r * columns_ + c))) ++c;
+                while (c < columns_ && tileChanged(std::size_t(r * columns_ + c), changedArea)) ++c;
                 const Box run{from * kTile, r * kTile, std::min(c * kTile, width_),
                               std::min((r + 1) * kTile, height_)};
                 const auto same = std::find_if(above.begin(), above.end(), [&](std::size_t k) {

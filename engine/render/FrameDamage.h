@@ -6,9 +6,13 @@
 // operation's box less the columns that later opaque pictures cover). A pixel's
 // value depends only on the operations that show on it, in order, so a tile
 // whose list is equal, operation by operation, to the previous frame's holds
-// exactly the same pixels and need not be drawn again. Internal to Canvas.
+// exactly the same pixels and need not be drawn again. An operation that
+// reads another canvas is known by that canvas rather than by its pixels:
+// where those changed since the previous frame (as the canvas tells), its
+// tiles are drawn again, elsewhere they hold. Internal to Canvas.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -19,12 +23,14 @@ class FrameDamage {
 public:
     static constexpr int kTile = 32;
 
-    // Everything that decides what an operation writes, word by word; an
-    // operation whose picture can change unseen (no content id) never
-    // equals another.
+    // Everything that decides what an operation writes, word by word, but
+    // the pixels of another canvas it reads, which `content` names (0: it
+    // reads none); an operation whose picture can change unseen (no content
+    // id) never equals another.
     struct Key {
         std::array<std::uint32_t, 32> words{};
         bool comparable = true;
+        std::uint64_t content = 0;
         bool operator==(const Key& other) const {
             return comparable && other.comparable && words == other.words;
         }
@@ -43,10 +49,13 @@ public:
     // opaque pictures cover.
     void add(const Key& key, const Box& box, const Texture::Run* hidden, int hiddenY0,
              int hiddenY1);
+    // Where on the surface operation `op` of this frame may draw otherwise
+    // than it did when its canvas held the content `since`.
+    using ChangedArea = std::function<std::vector<Box>(std::size_t op, std::uint64_t since)>;
     // The boxes that hold every tile whose operations differ from the
     // previous frame's (all of the surface when there is none); the frame
     // then becomes the previous one.
-    std::vector<Box> finish();
+    std::vector<Box> finish(const ChangedArea& changedArea);
     // The next frame is compared with nothing: the kept pixels were changed
     // by other means.
     void forget() { hasPrevious_ = false; }
@@ -60,7 +69,10 @@ private:
         std::vector<std::uint32_t> ops;
     };
     void markRow(int j, int x0, int x1);
-    bool tileChanged(std::size_t tile) const;
+    bool tileChanged(std::size_t tile, const ChangedArea& changedArea);
+    // Whether operation `op`'s canvas changed on `tile` since `since`.
+    bool contentChanged(std::size_t op, std::uint64_t since, std::size_t tile,
+                        const ChangedArea& changedArea);
 
     int width_ = 0, height_ = 0;
     int columns_ = 0, rows_ = 0;
@@ -74,6 +86,13 @@ private:
     std::vector<std::uint64_t> marks_;
     // Each tile's next free place in ops while finish() sorts; kept to reuse.
     std::vector<std::uint32_t> fill_;
+    // The changed areas asked for during finish(), per operation and content.
+    struct Asked {
+        std::size_t op;
+        std::uint64_t since;
+        std::vector<Box> boxes;
+    };
+    std::vector<Asked> asked_;
 };
 
 }  // namespace engine::canvas_detail

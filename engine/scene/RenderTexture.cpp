@@ -50,18 +50,12 @@ Image RenderTexture::newImage(bool flipped) const {
 }
 
 void RenderTexture::draw(Canvas& canvas, const Affine& nodeToCanvas) {
-    // Only the part that was ever drawn can show anything.
-    const Rect drawn = canvas_.drawnBounds();
-    if (drawn.size.width <= 0 || drawn.size.height <= 0) return;
     const float alpha = getDisplayedOpacity() / 255.0f;
     if (alpha <= 0) return;
     const Color3B c = getDisplayedColor();
     const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
-    // The drawn rectangle in texels (origin top-left) and where it sits in the content.
-    const Rect source{drawn.minX(), float(canvas_.height()) - drawn.maxY(), drawn.size.width,
-                      drawn.size.height};
-    canvas.drawCanvas(canvas_, false, source,
-                      nodeToCanvas * Affine::translation(drawn.minX(), drawn.minY()), tint);
+    // Only the part that was ever drawn can show anything.
+    canvas.drawCanvasDrawn(canvas_, nodeToCanvas, tint);
 }
 
 }  // namespace engine

@@ -36,6 +36,7 @@ struct Pictures {
     RefPtr<Texture> glow = Texture::create(solid(9, 7, {80, 40, 20, 120}));
     RefPtr<Texture> other = Texture::create(solid(9, 7, {10, 90, 10, 200}));
     Canvas inset{12, 10};
+    Canvas ink{kWidth, kHeight};
     Image plain = solid(6, 6, {0, 0, 120, 160});
 };
 
@@ -101,6 +102,22 @@ const std::vector<Case>& cases() {
              if (f == 1) return;  // one frame with nothing new in it
              p.inset.fillRect(Affine::translation(float(f), 2), {3, 3}, {0.5f, 0, 0, 0.5f});
          }},
+        {"a render target's ink is stamped, cleared and stamped again",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             const Affine at = f < 3 ? Affine::identity() : Affine::translation(0.5f, 0);
+             c.drawCanvasDrawn(p.ink, at, kWhite);
+         },
+         [](Pictures& p, Canvas&, int f) {
+             if (f == 4) return p.ink.clear({0, 0, 0, 0});
+             // Far apart, so that the drawn bounds span most of the surface.
+             for (int k = 0; k < 3; ++k) {
+                 p.ink.drawTexture(*p.glow, whole(*p.glow),
+                                   Affine::translation(float(5 + 20 * k + f), float(3 + 11 * f)) *
+                                       Affine::rotation(0.3f * float(k)),
+                                   kWhite);
+             }
+         }},
         {"a plain picture changed in place is drawn again",
          [](Canvas& c, Pictures& p, int) {
              backdrop(c, p);
@@ -141,6 +158,12 @@ std::string firstDifference(const Image& a, const Image& b) {
         }
     }
     return "none";
+}
+
+long area(const std::vector<Canvas::Box>& boxes) {
+    long sum = 0;
+    for (const Canvas::Box& b : boxes) sum += long(b.x1 - b.x0) * (b.y1 - b.y0);
+    return sum;
 }
 
 class KeptCanvasTest : public ::testing::TestWithParam<std::size_t> {
@@ -219,11 +242,6 @@ TEST(KeptCanvas, ReportsOnlyTheBoxesItDrewAgainSinceTheFrameJustBefore) {
     // A copy two frames behind, or of a frame since changed by other means,
     // is copied whole.
     frame(41);
-    const auto area = [](const std::vector<Canvas::Box>& boxes) {
-        long sum = 0;
-        for (const Canvas::Box& b : boxes) sum += long(b.x1 - b.x0) * (b.y1 - b.y0);
-        return sum;
-    };
     EXPECT_EQ(area(kept.changedSince(first)), all);
     EXPECT_EQ(area(kept.changedSince(0)), all);
     ASSERT_TRUE(shown.update(kept));
@@ -235,6 +253,72 @@ TEST(KeptCanvas, ReportsOnlyTheBoxesItDrewAgainSinceTheFrameJustBefore) {
     ASSERT_TRUE(shown.update(kept));
     EXPECT_EQ(shown.copied, all) << "touched before the batch";
     AutoreleasePool::instance().drain();
+}
+
+TEST(KeptCanvas, AStampIntoAShownCanvasRedrawsOnlyTheTilesItTouches) {
+    constexpr int w = 256, h = 160, tile = 32;
+    RefPtr<Texture> background = Texture::create(gradient(w, h));
+    RefPtr<Texture> dot = Texture::create(solid(3, 3, {0, 0, 0, 200}));
+    Canvas ink(w, h);
+    const auto stamp = [&](float x, float y) {
+        ink.drawTexture(*dot, whole(*dot), Affine::translation(x, y), kWhite);
+    };
+    // Ink in two far corners: its drawn bounds cover nearly everything.
+    stamp(2, 2);
+    stamp(250, 150);
+    Canvas kept(w, h);
+    kept.setRetained(true);
+    const auto frame = [&](Canvas& c) {
+        c.beginBatch();
+        c.clear({0, 0, 0, 255});
+        c.drawTexture(*background, whole(*background), Affine::identity(), kWhite);
+        c.drawCanvasDrawn(ink, Affine::identity(), kWhite);
+        c.endBatch();
+    };
+    frame(kept);
+    std::uint64_t shown = kept.contentId();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        long mostArea;
+    };
+    const Step steps[] = {
+        {"one stamp inside a tile", [&] { stamp(100, 70); }, tile * tile},
+        {"a stamp across a tile corner", [&] { stamp(127, 63); }, 4 * tile * tile},
+        {"a stroke of stamps between two frames",
+         [&] {
+             for (int k = 0; k < 20; ++k) stamp(40.0f + float(k), 100);
+         },
+         2 * tile * tile},
+        {"nothing", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frame(kept);
+        EXPECT_LE(area(kept.changedSince(shown)), step.mostArea) << step.what;
+        shown = kept.contentId();
+        Canvas fresh(w, h);
+        frame(fresh);
+        ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none") << step.what;
+    }
+    AutoreleasePool::instance().drain();
+}
+
+TEST(KeptCanvas, ChangesBetweenTwoLooksAreOneStepAndAClearOnlyWhatWasDrawn) {
+    Canvas canvas(200, 100);
+    const std::uint64_t before = canvas.contentId();
+    for (int k = 0; k < 50; ++k) {
+        canvas.fillRect(Affine::translation(float(10 + k), 20), {2, 2}, {0, 0, 0, 1});
+    }
+    EXPECT_NE(canvas.contentId(), before);
+    const std::vector<Canvas::Box> stroke = canvas.changedSince(before);
+    ASSERT_EQ(stroke.size(), 1u);
+    EXPECT_EQ(area(stroke), 51 * 2) << "the stroke's own box";
+    const std::uint64_t drawn = canvas.contentId();
+    EXPECT_TRUE(canvas.changedSince(drawn).empty());
+    canvas.clear({0, 0, 0, 0});
+    EXPECT_EQ(area(canvas.changedSince(drawn)), 51 * 2) << "the clear met ink only there";
+    EXPECT_EQ(area(canvas.changedSince(before)), 200 * 100) << "two steps back";
 }
 
 }  // namespace
