@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "engine/core/FreshMemory.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/PixelMath.h"
 #include "engine/render/PngFilters.h"
@@ -189,34 +188,43 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate,
         }
         stream = joined.data(), streamLength = joined.size();
     }
-    // Left uninitialised: the inflater writes every byte or fails.
-    if (rawLength > kMaxDecodeAllocation) return false;
-    const std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[rawLength]);
-    if (!raw || !inflate(stream, streamLength, raw.get(), rawLength)) return false;
-
-    // Rows are converted into one buffer and appended, so the picture's
-    // memory is written once rather than zeroed first.
+    // The image data is inflated into the picture's own memory, at its end,
+    // so the picture needs no second buffer and its pages are asked for at
+    // once. Each row is copied out, then unfiltered and converted into its
+    // place, which ends no later than where the next filtered row begins.
+    const std::size_t texelBytes = std::size_t(layout.width) * 4;
+    const std::size_t pictureBytes = texelBytes * std::size_t(layout.height);
+    const std::size_t room = std::max(pictureBytes, rawLength);
+    if (room > kMaxDecodeAllocation) return false;
     Image image;
     image.width = layout.width, image.height = layout.height;
-    const std::size_t texelBytes = std::size_t(layout.width) * 4;
-    image.pixels.reserve(texelBytes * std::size_t(layout.height));
-    std::vector<std::uint8_t> texels(texelBytes);
-    const std::vector<std::uint8_t> zeros(rowBytes, 0);
-    const std::uint8_t* prior = zeros.data();
+    image.pixels.reserve(room);
+    prepareForWriting(image.pixels.data(), room);
+    image.pixels.resize(room);
+    std::uint8_t* const picture = image.pixels.data();
+    std::uint8_t* const raw = picture + (room - rawLength);
+    if (!inflate(stream, streamLength, raw, rawLength)) return false;
+
+    std::vector<std::uint8_t> current(rowBytes), prior(rowBytes, 0);
     const PaletteTexels palette = layout.indexed ? premultipliedPalette(layout) : PaletteTexels{};
     for (int y = 0; y < layout.height; ++y) {
-        std::uint8_t* row = raw.get() + std::size_t(y) * stride;
-        if (!unfilterRow(row[0], row + 1, prior, rowBytes, layout.bytesPerPixel)) return false;
-        if (layout.indexed) {
-            if (!expandIndexed(row + 1, texels.data(), layout.width, palette)) return false;
-        } else if (layout.bytesPerPixel == 4) {
-            premultiplyRgba(row + 1, texels.data(), layout.width);
-        } else {
-            expandRgb(row + 1, texels.data(), layout.width);
+        const std::uint8_t* filtered = raw + std::size_t(y) * stride;
+        std::memcpy(current.data(), filtered + 1, rowBytes);
+        if (!unfilterRow(filtered[0], current.data(), prior.data(), rowBytes,
+                         layout.bytesPerPixel)) {
+            return false;
         }
-        image.pixels.insert(image.pixels.end(), texels.begin(), texels.end());
-        prior = row + 1;
+        std::uint8_t* texels = picture + std::size_t(y) * texelBytes;
+        if (layout.indexed) {
+            if (!expandIndexed(current.data(), texels, layout.width, palette)) return false;
+        } else if (layout.bytesPerPixel == 4) {
+            premultiplyRgba(current.data(), texels, layout.width);
+        } else {
+            expandRgb(current.data(), texels, layout.width);
+        }
+        current.swap(prior);
     }
+    image.pixels.resize(pictureBytes);
     out = std::move(image);
     return true;
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The kinds of PNG the game ships (8-bit RGB or RGBA without a transparency
 // chunk, or 8-bit palette with or without one, not interlaced) decoded in
-// one pass over its rows: the image
-// data is inflated once into a buffer of exactly its size, and each row is
-// unfiltered in place and premultiplied into the picture while it is still in
-// the cache. Any other PNG, and any file that does not decode cleanly this
-// way, is left to the general decoder, which accepts or refuses it on its own
-// terms.
+// one pass over its rows: the image data is inflated once into the
+// picture's own memory, and each row is unfiltered and premultiplied into
+// its place while it is still in the cache. Any other PNG, and any file that
+// does not decode cleanly this way, is left to the general decoder, which
+// accepts or refuses it on its own terms.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

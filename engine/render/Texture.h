@@ -2,6 +2,7 @@
 // An image the compositor can sample. Immutable once created. Colour channels
 // above alpha (not valid premultiplied texels) are lowered to alpha on creation.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,39 +14,48 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    // Takes the pixels over; returns an autoreleased texture.
-    static Texture* create(Image image, std::string key = {});
-    ~Texture() override;
-
-    const Image& image() const { return image_; }
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    // Size in design units (one texel is one unit).
-    Size contentSize() const { return {float(image_.width), float(image_.height)}; }
-    // The resource path or cache key it was registered under, for lookups by picture.
-    const std::string& key() const { return key_; }
-    // True when every texel is fully opaque; lets the compositor copy rows.
-    bool opaque() const { return opaque_; }
-    // Per texel row, the longest run [begin, end) of fully opaque texels
-    // (begin == end when there is none): copied without blending, and hiding
-    // whatever lies beneath.
     struct Run {
         int begin = 0, end = 0;
     };
-    const std::vector<Run>& opaqueRuns() const { return opaqueRuns_; }
+    // The pixels with what the compositor knows of each row; shared by the
+    // textures made from one decoded picture, never changed once made.
+    struct Pixels {
+        Image image;
+        bool opaque = false;
+        std::vector<Run> opaqueRuns, visibleSpans;
+    };
+
+    // Takes the pixels over; returns an autoreleased texture.
+    static Texture* create(Image image, std::string key = {});
+    // A texture of its own (its own serial and key) showing `pixels`, which
+    // are not copied; autoreleased.
+    static Texture* create(std::shared_ptr<const Pixels> pixels, std::string key);
+    ~Texture() override;
+
+    const Image& image() const { return pixels_->image; }
+    int width() const { return image().width; }
+    int height() const { return image().height; }
+    // Size in design units (one texel is one unit).
+    Size contentSize() const { return {float(width()), float(height())}; }
+    // The resource path or cache key it was registered under, for lookups by picture.
+    const std::string& key() const { return key_; }
+    // True when every texel is fully opaque; lets the compositor copy rows.
+    bool opaque() const { return pixels_->opaque; }
+    // Per texel row, the longest run [begin, end) of fully opaque texels
+    // (begin == end when there is none): copied without blending, and hiding
+    // whatever lies beneath.
+    const std::vector<Run>& opaqueRuns() const { return pixels_->opaqueRuns; }
     // Per texel row, the columns [begin, end) outside which every texel is
     // transparent (begin == end for an empty row): drawing skips the rest.
-    const std::vector<Run>& visibleSpans() const { return visibleSpans_; }
+    const std::vector<Run>& visibleSpans() const { return pixels_->visibleSpans; }
+    const std::shared_ptr<const Pixels>& pixels() const { return pixels_; }
     // Distinct for every texture of the process, so derived pictures can be cached.
     std::uint64_t serial() const { return serial_; }
 
 private:
-    Texture(Image image, std::string key);
-    Image image_;
+    Texture(std::shared_ptr<const Pixels> pixels, std::string key);
+    std::shared_ptr<const Pixels> pixels_;
     std::string key_;
-    bool opaque_ = false;
-    std::vector<Run> opaqueRuns_;
-    std::vector<Run> visibleSpans_;
     std::uint64_t serial_ = 0;
 };
 

@@ -32,12 +32,14 @@ Texture* TextureCache::load(const std::string& path, std::string& fault, bool& f
         fault = failed->second;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     Image image;
     if (!FileUtils::instance().readBytes(path, bytes, fault)) {
         fault = FileUtils::faultOf(fault);
+    } else if (Texture* revived = revive(path, bytes)) {
+        return revived;
     } else if (decodeImage(bytes, image, fault)) {
-        return addImage(std::move(image), path);
+        return addLoaded(Texture::create(std::move(image), path), path, bytes);
     }
     if (const std::string file = searchPathFile(path); !file.empty()) {
         fault = "'" + file + "': " + fault;
@@ -45,6 +47,21 @@ Texture* TextureCache::load(const std::string& path, std::string& fault, bool& f
     failedPaths_[path] = fault;
     firstFailure = reportedFailures_.insert(path).second;
     return nullptr;
+}
+
+Texture* TextureCache::revive(const std::string& path, Bytes& bytes) {
+    const auto found = departed_.find(path);
+    if (found == departed_.end()) return nullptr;
+    std::shared_ptr<const Texture::Pixels> pixels = found->second.pixels.lock();
+    const bool same = pixels && found->second.source == bytes;
+    departed_.erase(found);
+    return same ? addLoaded(Texture::create(std::move(pixels), path), path, bytes) : nullptr;
+}
+
+Texture* TextureCache::addLoaded(Texture* texture, const std::string& path, Bytes& bytes) {
+    registerTexture(texture, path);
+    sources_[path] = std::move(bytes);
+    return texture;
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
@@ -61,8 +78,12 @@ Texture* TextureCache::addImage(const std::string& path, std::string& fault) {
 }
 
 Texture* TextureCache::addImage(Image image, const std::string& key) {
-    Texture* texture = Texture::create(std::move(image), key);
+    return registerTexture(Texture::create(std::move(image), key), key);
+}
+
+Texture* TextureCache::registerTexture(Texture* texture, const std::string& key) {
     textures_[key] = texture;
+    sources_.erase(key);
     failedPaths_.erase(key);
     reportedFailures_.erase(key);
     return texture;
@@ -74,12 +95,22 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeAllTextures() {
+    for (auto& [path, source] : sources_) {
+        const Texture* texture = textures_.at(path).get();
+        if (texture->referenceCount() > 1) departed_[path] = {texture->pixels(), std::move(source)};
+    }
+    sources_.clear();
     textures_.clear();
     failedPaths_.clear();
+    std::erase_if(departed_, [](const auto& entry) { return entry.second.pixels.expired(); });
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() <= 1; });
+    std::erase_if(textures_, [this](const auto& entry) {
+        if (entry.second->referenceCount() > 1) return false;
+        sources_.erase(entry.first);
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Textures by resource path or key. The cache holds one reference to each;
 // a texture still shown by a sprite outlives its removal from the cache.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,15 +33,30 @@ public:
     Texture* textureForKey(const std::string& key) const;
     // Drops every texture and forgets which paths failed (a file may have
     // been put right since); a path's error line is still written only once.
+    // A picture still shown stays known: loading its path again, while its
+    // file holds the same bytes, makes a fresh texture of the same pixels
+    // without decoding them again.
     void removeAllTextures();
     // Drops the textures that only the cache still references.
     void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
 private:
+    using Bytes = std::vector<std::uint8_t>;
     Texture* load(const std::string& path, std::string& fault, bool& firstFailure);
+    Texture* revive(const std::string& path, Bytes& bytes);
+    Texture* addLoaded(Texture* texture, const std::string& path, Bytes& bytes);
+    Texture* registerTexture(Texture* texture, const std::string& key);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    // The file each texture loaded from a path was decoded from.
+    std::unordered_map<std::string, Bytes> sources_;
+    // Pictures dropped from the cache that a sprite may still show, by path.
+    struct Departed {
+        std::weak_ptr<const Texture::Pixels> pixels;
+        Bytes source;
+    };
+    std::unordered_map<std::string, Departed> departed_;
     // Path to fault, until the cache is emptied.
     std::unordered_map<std::string, std::string> failedPaths_;
     // For the life of the process: a screen reloads its pictures each time it

@@ -156,6 +156,62 @@ TEST_F(TextureCacheTest, ATextureStillShownOutlivesEmptyingTheCache) {
     EXPECT_NE(TextureCache::instance().addImage("MainGame/matts.png"), shown.get());
 }
 
+// A screen built while the one before still shows a picture asks for it
+// again after emptying the cache: while the file is unchanged, the fresh
+// texture shows the very pixels already decoded; otherwise it is decoded anew.
+TEST_F(TextureCacheTest, ReloadingAPictureStillShownReusesItsPixelsWhileTheFileIsUnchanged) {
+    std::vector<std::uint8_t> other;
+    ASSERT_TRUE(encodePng(testing::gradient(3, 5), other));
+    struct Case {
+        const char* what;
+        bool stillShown, fileChanged, shared;
+    } const cases[] = {
+        {"still shown, same file", true, false, true},
+        {"still shown, file rewritten", true, true, false},
+        {"no longer shown", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePng(testing::gradient(4, 4), png));
+        resources_.write("Pictures/page.png", png);
+        RefPtr<Texture> first = TextureCache::instance().addImage("Pictures/page.png");
+        ASSERT_NE(first, nullptr);
+        const std::shared_ptr<const Texture::Pixels> decoded = first->pixels();
+        const std::uint64_t serial = first->serial();
+        if (!c.stillShown) first.reset();
+        AutoreleasePool::instance().drain();
+        TextureCache::instance().removeAllTextures();
+        if (c.fileChanged) resources_.write("Pictures/page.png", other);
+
+        Texture* again = TextureCache::instance().addImage("Pictures/page.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->serial(), serial);
+        EXPECT_EQ(again->pixels() == decoded, c.shared);
+        Image expected;
+        std::string error;
+        ASSERT_TRUE(decodeImage(c.fileChanged ? other : png, expected, error));
+        EXPECT_EQ(again->image().pixels, expected.pixels);
+        EXPECT_EQ(again->width(), expected.width);
+        EXPECT_EQ(again->key(), "Pictures/page.png");
+        TextureCache::instance().removeAllTextures();
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A picture still shown whose file has gone fails to load as any missing file.
+TEST_F(TextureCacheTest, APictureStillShownWhoseFileIsGoneFailsToLoad) {
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(testing::gradient(4, 4), png));
+    resources_.write("Pictures/gone.png", png);
+    RefPtr<Texture> shown = TextureCache::instance().addImage("Pictures/gone.png");
+    TextureCache::instance().removeAllTextures();
+    std::filesystem::remove(FileUtils::instance().resourceRoot() + "/Pictures/gone.png");
+    EXPECT_EQ(TextureCache::instance().addImage("Pictures/gone.png"), nullptr);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load 'Pictures/gone.png': ", 0), 0u) << errors_[0];
+}
+
 TEST_F(TextureCacheTest, AKeyRegisteredAgainReplacesTheEarlierPicture) {
     TextureCache::instance().addImage(testing::gradient(2, 2), "page");
     Texture* second = TextureCache::instance().addImage(testing::gradient(3, 1), "page");
