@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace engine::canvas_detail {
 
@@ -22,18 +23,45 @@ void FrameDamage::markRow(int j, int x0, int x1) {
     const int words = (columns_ + 63) / 64;
     std::uint64_t* row = marks_.data() + std::size_t(j / kTile) * std::size_t(words);
     const int first = x0 / kTile, last = (x1 - 1) / kTile;
-    for (int c = first; c <= last; ++c) row[c / 64] |= std::uint64_t{1} << (c % 64);
+    for (int w = first / 64; w <= last / 64; ++w) {
+        const int lo = std::max(first - w * 64, 0), hi = std::min(last - w * 64, 63);
+        row[w] |= (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (63 - hi));
+    }
 }
+
+namespace {
+
+// Whether any of the rows [y0, y1) has columns covered.
+bool hidesAny(const Texture::Run* hidden, int hiddenY0, int hiddenY1, int y0, int y1) {
+    if (!hidden) return false;
+    for (int j = std::max(y0, hiddenY0); j < std::min(y1, hiddenY1); ++j) {
+        if (hidden[j - hiddenY0].begin < hidden[j - hiddenY0].end) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void FrameDamage::add(const Key& key, const Box& box, const Texture::Run* hidden, int hiddenY0,
                       int hiddenY1) {
     current_.keys.push_back(key);
     const int x0 = std::max(box.x0, 0), x1 = std::min(box.x1, width_);
     const int y0 = std::max(box.y0, 0), y1 = std::min(box.y1, height_);
-    if (x0 < x1 && y0 < y1) {
-        // Rows repeat their visible columns more often than not: a tile row
-        // is marked once per distinct pair of pieces.
-        int lastTileRow = -1, lastA0 = 0, lastA1 = 0, lastB0 = 0, lastB1 = 0;
+    if (x0 < x1 && y0 < y1 && !hidesAny(hidden, hiddenY0, hiddenY1, y0, y1)) {
+        // Nothing covers it: every tile of its box.
+        for (int r = y0 / kTile; r <= (y1 - 1) / kTile; ++r) {
+            for (int c = x0 / kTile; c <= (x1 - 1) / kTile; ++c) {
+                tileOf_.push_back(std::uint32_t(r * columns_ + c));
+            }
+        }
+    } else if (x0 < x1 && y0 < y1) {
+        // Rows of a tile row reach the same tiles more often than not: a
+        // tile row is marked once per distinct pair of pieces, in tiles.
+        const auto tiles = [](int from, int to) {
+            return from < to ? std::pair{from / kTile, (to - 1) / kTile} : std::pair{0, -1};
+        };
+        int lastTileRow = -1;
+        std::pair<int, int> lastA, lastB;
         for (int j = y0; j < y1; ++j) {
             Texture::Run h{};
             if (hidden && j >= hiddenY0 && j < hiddenY1) h = hidden[j - hiddenY0];
@@ -42,11 +70,9 @@ void FrameDamage::add(const Key& key, const Box& box, const Texture::Run* hidden
                 a1 = std::min(x1, h.begin);
                 b0 = std::max(x0, h.end), b1 = x1;
             }
-            if (j / kTile == lastTileRow && a0 == lastA0 && a1 == lastA1 && b0 == lastB0 &&
-                b1 == lastB1) {
-                continue;
-            }
-            lastTileRow = j / kTile, lastA0 = a0, lastA1 = a1, lastB0 = b0, lastB1 = b1;
+            const std::pair<int, int> a = tiles(a0, a1), b = tiles(b0, b1);
+            if (j / kTile == lastTileRow && a == lastA && b == lastB) continue;
+            lastTileRow = j / kTile, lastA = a, lastB = b;
             if (a0 < a1) markRow(j, a0, a1);
             if (b0 < b1) markRow(j, b0, b1);
         }
