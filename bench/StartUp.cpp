@@ -118,6 +118,10 @@ void constructions(engine::DeviceProfile profile, std::vector<Row>& rows) {
     for (const ScreenFactory& screen : kScreens) {
         std::vector<double> samples;
         for (int i = 0; i < kRepeats; ++i) {
+            // Off the stage first: a picture still shown is not decoded
+            // again, and the row times a screen built after another one.
+            director.replaceScene(engine::Scene::create());
+            player.step(2);
             director.purgeCachedData();
             const Clock::time_point start = Clock::now();
             engine::Scene* scene = screen.scene();
