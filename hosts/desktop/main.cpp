@@ -3,6 +3,7 @@
 // SDL events → touches and lifecycle → one director frame → pacing.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -181,6 +182,10 @@ int runGame(const DesktopOptions& options) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> times(
         options.frameTimes.empty() ? nullptr : std::fopen(options.frameTimes.c_str(), "w"),
         std::fclose);
+    if (!options.frameTimes.empty() && !times) {
+        engine::log::error("DESKTOP", "cannot write frame times to '" + options.frameTimes +
+                                          "': " + std::strerror(errno));
+    }
     FrameLoop(*window, director, recorder.get(), times.get()).run();
 
     // Everything that holds textures or sounds goes before the window and
