@@ -9,16 +9,15 @@
 #include <cstring>
 #include <thread>
 #include <utility>
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define BIMO_SSSE3_SCALER 1
-#endif
+
+#include "hosts/desktop/ScalerKernels.h"
 
 namespace hosts::desktop {
 namespace {
 
 constexpr int kOne = 128;  // the weight of the second sample when it alone counts
-// Window pixels below which one core scales them all, and the most cores used.
+// From this many window pixels on, a scale is shared between cores (at most
+// kMostBands) and streamed past the caches; fewer take one core.
 constexpr long kPixelsPerBand = 512 * 1024;
 constexpr int kMostBands = 4;
 
@@ -30,101 +29,6 @@ int cores() {
         return std::max(1, CPU_COUNT(&allowed));
 #endif
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// a + (b - a) * weight / 128, rounded; = (a * (128 - weight) + b * weight +
-// 64) / 128, rounded down, which the vector forms compute.
-int mix(int a, int b, int weight) { return a + (((b - a) * weight + 64) >> 7); }
-
-#if defined(BIMO_SSSE3_SCALER)
-// Nearly every x86 processor of the last fifteen years has SSSE3; the rest
-// take the plain loops.
-const bool kSsse3 = __builtin_cpu_supports("ssse3");
-
-// Byte pairs (a, b) with their weights (128 - w, w) as multiplyAdd takes
-// them: the weights unsigned, the texels moved by -128 into signed bytes,
-// so a * (128 - w) + b * w - 128 * 128 fits a sixteen-bit lane; adding
-// 128 * 128 + 64 back and dropping seven bits gives mix() exactly.
-__attribute__((target("ssse3"))) __m128i mixPairs(__m128i weights, __m128i pairs) {
-    const __m128i sum = _mm_maddubs_epi16(weights, _mm_xor_si128(pairs, _mm_set1_epi8(-128)));
-    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128 * 128 + 64)), 7);
-}
-
-// Two window pixels across a frame row: each one's two frame texels side by
-// side (R G B A R G B A) at `first` and `second`, put channel by channel
-// next to each other in the window's order.
-template <bool BlueFirst>
-__attribute__((target("ssse3"))) __m128i mixTwo(const std::uint8_t* first,
-                                                const std::uint8_t* second,
-                                                const std::uint8_t* weights) {
-    const __m128i order = BlueFirst
-                              ? _mm_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
-                              : _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m128i texels =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
-    return mixPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)),
-                    _mm_shuffle_epi8(texels, order));
-}
-
-template <bool BlueFirst>
-__attribute__((target("ssse3"))) int mixAcrossSsse3(const std::uint8_t* row, const int* firsts,
-                                                    const std::uint8_t* weights, int count,
-                                                    std::uint8_t* out) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i left =
-            mixTwo<BlueFirst>(row + 4 * firsts[i], row + 4 * firsts[i + 1], weights + 8 * i);
-        const __m128i right = mixTwo<BlueFirst>(row + 4 * firsts[i + 2], row + 4 * firsts[i + 3],
-                                                weights + 8 * i + 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(left, right));
-    }
-    return i;
-}
-
-__attribute__((target("ssse3"))) int mixDownSsse3(const std::uint8_t* upper,
-                                                  const std::uint8_t* lower, int weight, int bytes,
-                                                  std::uint8_t* out) {
-    const __m128i weights =
-        _mm_set1_epi16(static_cast<std::int16_t>(weight << 8 | (kOne - weight)));
-    int i = 0;
-    for (; i + 16 <= bytes; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-        const __m128i low = mixPairs(weights, _mm_unpacklo_epi8(a, b));
-        const __m128i high = mixPairs(weights, _mm_unpackhi_epi8(a, b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-    }
-    return i;
-}
-#endif
-
-// `weights` holds each column's (128 - w, w) once per channel.
-template <bool BlueFirst>
-void mixAcross(const std::uint8_t* row, const int* firsts, const std::uint8_t* weights, int count,
-               std::uint8_t* out) {
-    int i = 0;
-#if defined(BIMO_SSSE3_SCALER)
-    if (kSsse3) i = mixAcrossSsse3<BlueFirst>(row, firsts, weights, count, out);
-#endif
-    constexpr int kOrder[4] = {BlueFirst ? 2 : 0, 1, BlueFirst ? 0 : 2, 3};
-    for (; i < count; ++i) {
-        const std::uint8_t* near = row + 4 * firsts[i];
-        for (int c = 0; c < 4; ++c) {
-            out[4 * i + c] = static_cast<std::uint8_t>(
-                mix(near[kOrder[c]], near[4 + kOrder[c]], weights[8 * i + 1]));
-        }
-    }
-}
-
-// `out` = `upper` mixed towards `lower` by weight / 128, byte by byte.
-void mixDown(const std::uint8_t* upper, const std::uint8_t* lower, int weight, int bytes,
-             std::uint8_t* out) {
-    int i = 0;
-#if defined(BIMO_SSSE3_SCALER)
-    if (kSsse3) i = mixDownSsse3(upper, lower, weight, bytes, out);
-#endif
-    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(mix(upper[i], lower[i], weight));
 }
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
@@ -182,18 +86,14 @@ void FrameScaler::place(int width, int height, PixelRect to, PixelRect clip) {
 
 void FrameScaler::mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd,
                          bool blueFirst, std::uint8_t* out) const {
-    const int* firsts = firsts_.data() + columnBegin;
-    const std::uint8_t* weights = weights_.data() + 8 * static_cast<std::size_t>(columnBegin);
-    const int count = columnEnd - columnBegin;
-    if (blueFirst) {
-        mixAcross<true>(frame.row(row), firsts, weights, count, out);
-    } else {
-        mixAcross<false>(frame.row(row), firsts, weights, count, out);
-    }
+    mixAcross(vectors_, blueFirst, frame.row(row), firsts_.data() + columnBegin,
+              weights_.data() + 8 * static_cast<std::size_t>(columnBegin), columnEnd - columnBegin,
+              out);
 }
 
 void FrameScaler::scaleRows(const engine::Image& frame, int columnBegin, int columnEnd,
-                            int rowBegin, int rowEnd, const SurfacePixels& surface) const {
+                            int rowBegin, int rowEnd, bool stream,
+                            const SurfacePixels& surface) const {
     const std::size_t bytes = static_cast<std::size_t>(columnEnd - columnBegin) * 4;
     // Frame rows already mixed across, for the window rows between them.
     std::vector<std::uint8_t> upper(bytes), lower(bytes);
@@ -215,14 +115,20 @@ void FrameScaler::scaleRows(const engine::Image& frame, int columnBegin, int col
         }
         std::uint8_t* out = surface.pixels + static_cast<std::size_t>(clip_.y + r) * surface.pitch +
                             static_cast<std::size_t>(clip_.x + columnBegin) * 4;
-        if (tap.weight == 0) {
-            std::memcpy(out, upper.data(), bytes);
-        } else if (tap.weight == kOne) {
-            std::memcpy(out, lower.data(), bytes);
+        if (tap.weight == 0 || tap.weight == kOne) {
+            const std::uint8_t* only = tap.weight == 0 ? upper.data() : lower.data();
+            // Mixing a row with itself copies it exactly, and can stream.
+            if (stream) {
+                mixDown(vectors_, only, only, 0, static_cast<int>(bytes), true, out);
+            } else {
+                std::memcpy(out, only, bytes);
+            }
         } else {
-            mixDown(upper.data(), lower.data(), tap.weight, static_cast<int>(bytes), out);
+            mixDown(vectors_, upper.data(), lower.data(), tap.weight, static_cast<int>(bytes),
+                    stream, out);
         }
     }
+    if (stream) finishStreaming(vectors_);
 }
 
 PixelRect FrameScaler::scale(const engine::Image& frame, engine::Canvas::Box changed,
@@ -243,16 +149,17 @@ PixelRect FrameScaler::scale(const engine::Image& frame, engine::Canvas::Box cha
     // in bands of rows; a fish's box is not worth starting a thread for.
     const int count = columnEnd - columnBegin;
     const long pixels = static_cast<long>(count) * (rowEnd - rowBegin);
-    const int bands = pixels < kPixelsPerBand ? 1 : std::min<int>(kMostBands, cores());
+    const bool stream = pixels >= kPixelsPerBand;
+    const int bands = stream ? std::min<int>(kMostBands, cores()) : 1;
     std::vector<std::thread> helpers;
     for (int band = 1; band < bands; ++band) {
         helpers.emplace_back([&, band] {
             scaleRows(frame, columnBegin, columnEnd, rowBegin + (rowEnd - rowBegin) * band / bands,
-                      rowBegin + (rowEnd - rowBegin) * (band + 1) / bands, surface);
+                      rowBegin + (rowEnd - rowBegin) * (band + 1) / bands, stream, surface);
         });
     }
     scaleRows(frame, columnBegin, columnEnd, rowBegin, rowBegin + (rowEnd - rowBegin) / bands,
-              surface);
+              stream, surface);
     for (std::thread& helper : helpers) helper.join();
     return {clip_.x + columnBegin, clip_.y + rowBegin, count, rowEnd - rowBegin};
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The frame scaled onto a window's own pixels without a GPU: bilinear, as a
 // renderer's linear filter samples (pixel centres, edges clamped), with
-// seven-bit weights, sixteen bytes at a time with SSSE3, a whole window in
-// bands of rows on up to four cores. Only the window pixels that a changed
-// box of the frame reaches are written, so a frame in which a fish moved
-// costs that fish, not the window.
+// seven-bit weights, with the widest vectors the processor has
+// (ScalerKernels.h), a whole window in bands of rows on up to four cores.
+// Only the window pixels that a changed box of the frame reaches are
+// written, so a frame in which a fish moved costs that fish, not the window.
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
+#include "hosts/desktop/ScalerKernels.h"
 #include "hosts/shared/Framing.h"
 
 namespace hosts::desktop {
@@ -27,6 +28,8 @@ struct SurfacePixels {
 
 class FrameScaler {
 public:
+    explicit FrameScaler(ScalerVectors vectors = fastestScalerVectors()) : vectors_(vectors) {}
+
     // A frame of `width` x `height` (at least 2 x 2) stretched over `to`
     // (window pixels; may reach past the window), of which only `clip` is
     // ever written.
@@ -50,10 +53,11 @@ private:
     // frame's [from, to).
     static void reach(const std::vector<Tap>& taps, int from, int to, int& begin, int& end);
     void scaleRows(const engine::Image& frame, int columnBegin, int columnEnd, int rowBegin,
-                   int rowEnd, const SurfacePixels& surface) const;
+                   int rowEnd, bool stream, const SurfacePixels& surface) const;
     void mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd, bool blueFirst,
                 std::uint8_t* out) const;
 
+    ScalerVectors vectors_;
     int width_ = 0, height_ = 0;
     PixelRect clip_;
     std::vector<Tap> columns_, rows_;

@@ -2,7 +2,8 @@
 // pixel is the bilinear mix of the frame under its centre (as a renderer's
 // linear filter gives it, within rounding), in the window's byte order;
 // nothing outside the clip is written; and redrawing only what a changed
-// box reaches leaves the window exactly as scaling the whole new frame.
+// box reaches leaves the window exactly as scaling the whole new frame; and
+// every vector form of the loops writes the plain form's bytes.
 #include "hosts/desktop/FrameScaler.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 using engine::Image;
 using hosts::PixelRect;
 using hosts::desktop::FrameScaler;
+using hosts::desktop::ScalerVectors;
 using hosts::desktop::SurfacePixels;
 
 constexpr std::uint8_t kUntouched = 7;
@@ -97,6 +99,14 @@ const Placement kPlacements[] = {
      700,
      {-3, 120, 906, 510},
      {0, 120, 900, 510},
+     true},
+    {"a window whose rows start off every vector boundary, between bars",
+     1136,
+     640,
+     1203,
+     900,
+     {3, 113, 1197, 674},
+     {5, 113, 1193, 674},
      true},
     {"a backdrop miniature stretched past the window",
      36,
@@ -179,6 +189,29 @@ TEST(FrameScaler, RedrawingChangedBoxesGivesTheWholeNewFrame) {
             }
         }
         EXPECT_LT(written.width * written.height, 2560 * 1440 / 4);
+    }
+}
+
+TEST(FrameScaler, EveryVectorFormWritesThePlainFormsBytes) {
+    // A whole window streams past the caches in bands; a box goes through them.
+    const engine::Canvas::Box boxes[] = {{0, 0, 1136, 640}, {13, 7, 301, 95}};
+    for (const ScalerVectors vectors : {ScalerVectors::Ssse3, ScalerVectors::Avx2}) {
+        if (!hosts::desktop::runs(vectors)) continue;
+        SCOPED_TRACE(vectors == ScalerVectors::Avx2 ? "AVX2" : "SSSE3");
+        for (const Placement& p : kPlacements) {
+            SCOPED_TRACE(p.what);
+            const Image frame = noise(p.frameWidth, p.frameHeight, 4);
+            for (const engine::Canvas::Box& box : boxes) {
+                Window plain(p.windowWidth, p.windowHeight, p.blueFirst);
+                Window vector(p.windowWidth, p.windowHeight, p.blueFirst);
+                FrameScaler plainScaler(ScalerVectors::Plain), vectorScaler(vectors);
+                plainScaler.place(p.frameWidth, p.frameHeight, p.to, p.clip);
+                vectorScaler.place(p.frameWidth, p.frameHeight, p.to, p.clip);
+                EXPECT_EQ(plainScaler.scale(frame, box, p.clip, plain.surface()),
+                          vectorScaler.scale(frame, box, p.clip, vector.surface()));
+                EXPECT_TRUE(plain.pixels == vector.pixels);
+            }
+        }
     }
 }
 
