@@ -43,12 +43,8 @@ inline std::uint64_t load64(const std::uint8_t* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-// Copies `count` texels between pictures. Without bulk-memory instructions
-// the WebAssembly C library's memcpy moves four bytes at a time and sends
-// copies of 512 bytes or more through a call into JavaScript; sixteen-byte
-// vectors copy a row faster there.
-inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
-#if defined(__wasm_simd128__) && !defined(__wasm_bulk_memory__)
+// Copies `count` texels between pictures, sixteen bytes at a time.
+inline void copyVectors(std::uint8_t* d, const std::uint8_t* s, int count) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         const std::size_t at = std::size_t(i) * 4;
@@ -58,7 +54,24 @@ inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
     }
     for (; i + 4 <= count; i += 4) store4(d + std::size_t(i) * 4, load4(s + std::size_t(i) * 4));
     for (; i < count; ++i) std::memcpy(d + std::size_t(i) * 4, s + std::size_t(i) * 4, 4);
+}
+// Copies `count` texels between pictures. Without bulk-memory instructions
+// the WebAssembly C library's memcpy moves four bytes at a time and sends
+// copies of 512 bytes or more through a call into JavaScript; sixteen-byte
+// vectors copy a row faster there. The x86 C library's copy of a row takes
+// about 1.6 times as long when the destination lies 1 to 63 bytes past the
+// source modulo 4096, as when a surface and a picture of its width each
+// start on their own pages, one a few bytes further in; the vectors take no
+// longer there than elsewhere.
+inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
+#if defined(__wasm_simd128__) && !defined(__wasm_bulk_memory__)
+    copyVectors(d, s, count);
 #else
+#if defined(__SSE2__)
+    const std::uintptr_t ahead =
+        (reinterpret_cast<std::uintptr_t>(d) - reinterpret_cast<std::uintptr_t>(s)) & 4095;
+    if (ahead != 0 && ahead < 64) return copyVectors(d, s, count);
+#endif
     std::memcpy(d, s, std::size_t(count) * 4);
 #endif
 }

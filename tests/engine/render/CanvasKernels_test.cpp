@@ -256,6 +256,29 @@ TEST(CanvasKernelsTest, VectorProductsRoundAsTheScalarOnesForEveryPair) {
     }
 }
 
+// A copy takes another path where the destination lies a few bytes past
+// the source in its page: each count of texels at each such distance copies
+// exactly the texels asked for.
+TEST(CanvasKernelsTest, CopiesTexelsWhereverTheDestinationLiesAgainstTheSource) {
+    std::vector<std::uint8_t> memory(4 * 4096);
+    std::uint8_t* const page = memory.data() + (4096 - std::uintptr_t(memory.data()) % 4096);
+    std::uint8_t* const source = page + 16;
+    for (std::size_t k = 0; k < 1024; ++k) source[k] = std::uint8_t(k * 7 + 1);
+    for (const int ahead : {0, 4, 16, 60, 64, 4092}) {
+        for (const int count : {0, 1, 3, 4, 5, 15, 16, 17, 63, 64, 70}) {
+            std::uint8_t* const target = page + 4096 + 16 + ahead;
+            std::fill(target - 16, target + 4 * count + 16, std::uint8_t(0xEE));
+            pixel::copyTexels(target, source, count);
+            ASSERT_TRUE(std::equal(source, source + 4 * count, target))
+                << count << " texels, " << ahead << " bytes further in";
+            ASSERT_TRUE(std::all_of(target - 16, target, [](std::uint8_t b) { return b == 0xEE; }));
+            ASSERT_TRUE(std::all_of(target + 4 * count, target + 4 * count + 16,
+                                    [](std::uint8_t b) { return b == 0xEE; }))
+                << count << " texels, " << ahead << " bytes further in";
+        }
+    }
+}
+
 TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
     for (const Loop loop : {Loop::Sample, Loop::Shift, Loop::Copy, Loop::Fill}) {
         for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
