@@ -4,7 +4,8 @@
 // chapter menu, the tracing sheet started, the fade back to the main menu,
 // in which every frame changes the whole window) in windows of
 // 2560 x 1440 and 3840 x 2160, from the finished frame to its pixels sent to
-// the display (the whole frame's times in the note); and the launch, from
+// the display, waiting for the display to be done with the frame before
+// included (the whole frame's times in the note); and the launch, from
 // starting the program to its first frame shown.
 #include <vector>
 

@@ -12,7 +12,7 @@ apt_packages=(
   fonts-lxgw-wenkai fonts-arphic-ukai fonts-liberation2
   unicode-data bzip2
   espeak-ng lame sox libmpg123-dev
-  libsdl2-dev libsdl2-mixer-dev libx11-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev
   libpixman-1-dev
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick poppler-utils

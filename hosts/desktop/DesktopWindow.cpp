@@ -10,6 +10,7 @@
 #include "hosts/desktop/GpuProbe.h"
 #include "hosts/desktop/RendererPresenter.h"
 #include "hosts/desktop/SurfacePresenter.h"
+#include "hosts/desktop/WindowPixels.h"
 
 namespace hosts::desktop {
 namespace {
@@ -31,7 +32,7 @@ bool displayRefreshesAt60(SDL_Window* window) {
 std::unique_ptr<Presenter> choosePresenter(SDL_Window* window, std::string& error) {
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = named && *named;
-    const bool drawable = SurfacePresenter::drawsInto(SDL_GetWindowPixelFormat(window));
+    const bool drawable = drawableFormat(SDL_GetWindowPixelFormat(window));
     if (drawable && (chosen ? SDL_strcasecmp(named, "software") == 0 : displayHasNoGpu(window))) {
         return std::make_unique<SurfacePresenter>(window);
     }

@@ -1,9 +1,5 @@
 #include "hosts/desktop/SurfacePresenter.h"
 
-#include <SDL2/SDL_error.h>
-#include <SDL2/SDL_hints.h>
-#include <SDL2/SDL_surface.h>
-
 #include "engine/render/Canvas.h"
 #include "hosts/desktop/CoverFit.h"
 
@@ -32,16 +28,8 @@ void send(const PixelRect& rect, std::vector<SDL_Rect>& sent) {
 
 }  // namespace
 
-bool SurfacePresenter::drawsInto(Uint32 format) {
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
-           format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
-}
-
-SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
-    // Else SDL would put the window's pixels into a texture of a GL renderer
-    // of its own, the very cost this path avoids.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-}
+SurfacePresenter::SurfacePresenter(SDL_Window* window)
+    : window_(window), pixels_(openWindowPixels(window)) {}
 
 engine::Size SurfacePresenter::drawableSize() const {
     int width = 0, height = 0;
@@ -76,27 +64,18 @@ void SurfacePresenter::drawBackdrop(const Framing& framing, const SurfacePixels&
 }
 
 bool SurfacePresenter::present(const engine::Canvas& canvas, const Framing& framing) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    SurfacePixels pixels{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w,
-                         surface->h};
-    const Uint32 format = surface->format->format;
-    if (!drawsInto(format)) {
-        return SDL_SetError("no way to draw window pixels of %s", SDL_GetPixelFormatName(format)),
-               false;
-    }
-    pixels.blueFirst = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    SurfacePixels pixels;
+    bool fresh = false;
+    if (!pixels_->begin(pixels, fresh)) return false;
     const engine::Image& frame = canvas.image();
-    // A new window surface holds nothing yet; a new geometry moves every pixel.
-    const bool whole = stale_ || surface != surface_ || surface->w != width_ ||
-                       surface->h != height_ || frame.width != frameWidth_ ||
-                       frame.height != frameHeight_ || !sameFraming(framing, framing_);
-    if (whole) place(frame, framing, surface->w, surface->h);
-    surface_ = surface;
+    // New window pixels hold nothing yet; a new geometry moves every pixel.
+    const bool whole = stale_ || fresh || pixels.width != width_ || pixels.height != height_ ||
+                       frame.width != frameWidth_ || frame.height != frameHeight_ ||
+                       !sameFraming(framing, framing_);
+    if (whole) place(frame, framing, pixels.width, pixels.height);
     const std::vector<engine::Canvas::Box> changed =
         whole ? std::vector<engine::Canvas::Box>{{0, 0, frame.width, frame.height}}
               : canvas.changedSince(shown_);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     std::vector<SDL_Rect> sent;
     for (const engine::Canvas::Box& box : changed) {
         send(game_.scale(frame, box, framing.surface, pixels), sent);
@@ -104,11 +83,9 @@ bool SurfacePresenter::present(const engine::Canvas& canvas, const Framing& fram
     // Taken again every few frames at most, whatever the game's area did.
     const bool freshBackdrop = framing.hasBars && backdrop_.refresh(canvas);
     if (framing.hasBars && (freshBackdrop || whole)) drawBackdrop(framing, pixels, sent);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     shown_ = canvas.contentId();
     stale_ = false;
-    if (sent.empty()) return true;
-    return SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) == 0;
+    return pixels_->send(sent);
 }
 
 }  // namespace hosts::desktop

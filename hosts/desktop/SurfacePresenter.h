@@ -1,31 +1,32 @@
 #pragma once
-// The frame straight onto the window's own pixels, for machines where no GPU
-// draws: only what changed since the frame last shown is scaled there
-// (FrameScaler) and sent to the display, the backdrop only when it is taken
-// again. No GL context is made.
+// The frame straight onto the window's own pixels (WindowPixels.h), for
+// machines where no GPU draws: only what changed since the frame last shown
+// is scaled there (FrameScaler) and sent to the display, the backdrop only
+// when it is taken again. No GL context is made.
 #include <SDL2/SDL_video.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/desktop/Backdrop.h"
 #include "hosts/desktop/FrameScaler.h"
 #include "hosts/desktop/Presenter.h"
+#include "hosts/desktop/WindowPixels.h"
 
 namespace hosts::desktop {
 
 class SurfacePresenter : public Presenter {
 public:
     explicit SurfacePresenter(SDL_Window* window);
-    // Whether window pixels of `format` can be drawn: 32 bits, either order
-    // of red and blue.
-    static bool drawsInto(Uint32 format);
 
     engine::Size drawableSize() const override;
     bool present(const engine::Canvas& frame, const Framing& framing) override;
     void invalidate() override { stale_ = true; }
-    std::string description() const override { return "the processor onto the window's pixels"; }
+    std::string description() const override {
+        return "the processor onto " + pixels_->description();
+    }
 
 private:
     // Places the scaler for a new window, framing or frame size.
@@ -34,7 +35,7 @@ private:
                       std::vector<SDL_Rect>& sent);
 
     SDL_Window* window_;
-    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<WindowPixels> pixels_;
     int width_ = 0, height_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     Framing framing_;

@@ -95,13 +95,15 @@ std::optional<int> Child::stop(int signal, double seconds) {
     return wait(seconds);
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height, const std::string& logFile) {
+VirtualDisplay::VirtualDisplay(int width, int height, const std::string& logFile,
+                               const std::vector<std::string>& options) {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]),
-                                             "-screen", "0", screen, "-nolisten", "tcp"},
-                    std::map<std::string, std::string>{}, logFile, ready[1]);
+    std::vector<std::string> argv{
+        "Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    server_.emplace(argv, std::map<std::string, std::string>{}, logFile, ready[1]);
     ::close(ready[1]);
     // The server writes its display number once it accepts clients.
     std::string number;

@@ -43,10 +43,12 @@ private:
     std::optional<int> status_;
 };
 
-// An X server of its own (it chooses a free display number itself).
+// An X server of its own (it chooses a free display number itself);
+// `options` go to Xvfb as they are.
 class VirtualDisplay {
 public:
-    VirtualDisplay(int width, int height, const std::string& logFile);
+    VirtualDisplay(int width, int height, const std::string& logFile,
+                   const std::vector<std::string>& options = {});
     // Ends the server politely, so it removes its lock and socket.
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;

@@ -155,6 +155,12 @@ struct Renderer {
     // Mesa's GL drivers keep allocations past exit that the leak checker of
     // a sanitized build reports; SDL's own software renderer has none.
     bool checkLeaks;
+    // Whether the server offers shared memory (MIT-SHM), through which the
+    // window's pixels are handed over without SDL; without it SDL's window
+    // surface takes them.
+    bool sharedMemory;
+    // What the program's log says draws the frames.
+    const char* drawnBy;
 };
 
 void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
@@ -192,7 +198,10 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     ASSERT_GT(desktoptest::coverDifference(reference.chapterMenu, reference.mainMenu),
               2 * kSameScreen);
 
-    VirtualDisplay display(2400, 1200, (out_ / "xvfb.log").string());
+    VirtualDisplay display(2400, 1200, (out_ / "xvfb.log").string(),
+                           GetParam().sharedMemory
+                               ? std::vector<std::string>{}
+                               : std::vector<std::string>{"-extension", "MIT-SHM"});
     ASSERT_FALSE(display.name().empty()) << readFile(out_ / "xvfb.log");
     std::map<std::string, std::string> env{{"DISPLAY", display.name()},
                                            {"SDL_AUDIODRIVER", "dummy"},
@@ -227,6 +236,8 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     };
     ASSERT_TRUE(waitFor(60, [&] { return shows(reference.mainMenu); }))
         << "not the main menu: difference " << framedDifference(seen, reference.mainMenu) << "\n"
+        << programLog();
+    EXPECT_NE(programLog().find(std::string("drawn by ") + GetParam().drawnBy), std::string::npos)
         << programLog();
 
     ASSERT_TRUE(click(reference.writeButton));
@@ -349,10 +360,15 @@ TEST(DesktopProgram, ChecksWhetherAWindowCanShowWithoutOpeningOne) {
     fs::remove(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, DesktopWindowOnXvfb,
-                         ::testing::Values(Renderer{"chosen", "", true},
-                                           Renderer{"software", "software", true},
-                                           Renderer{"opengl", "opengl", false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, DesktopWindowOnXvfb,
+    ::testing::Values(Renderer{"chosen", "", true, true,
+                               "the processor onto an image shared with the X server"},
+                      Renderer{"software", "software", true, true,
+                               "the processor onto an image shared with the X server"},
+                      Renderer{"software_without_shared_memory", "software", true, false,
+                               "the processor onto SDL's window surface"},
+                      Renderer{"opengl", "opengl", false, true, "opengl"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
