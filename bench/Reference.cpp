@@ -51,8 +51,18 @@ public:
     void row(const std::string& what, const Work& work, int repeats, double target, int tolerance) {
         PixmanScene pixman;
         for (int n = 0; n < repeats; ++n) pixman.prepare(work(n));
-        const std::vector<double> ours = time(work, repeats, nullptr);
-        const std::vector<double> theirs = time(work, repeats, &pixman);
+        // In turns, a twentieth of the repetitions at a time, so that what
+        // else the machine does at any moment weighs on both alike; each
+        // turn is long enough that only its first composition finds the
+        // caches holding the other's pictures.
+        const int turn = std::max(1, repeats / 20);
+        engine::Canvas oursSurface = surface(), theirsSurface = surface();
+        std::vector<double> ours, theirs;
+        for (int first = 0; first < repeats; first += turn) {
+            const int last = std::min(repeats, first + turn);
+            time(work, first, last, oursSurface, nullptr, ours);
+            time(work, first, last, theirsSurface, &pixman, theirs);
+        }
 
         // The same pictures once more, to compare.
         engine::Canvas a = surface(), b = surface();
@@ -76,10 +86,10 @@ private:
         return canvas;
     }
 
-    std::vector<double> time(const Work& work, int repeats, PixmanScene* pixman) {
-        engine::Canvas canvas = surface();
-        std::vector<double> samples;
-        for (int n = 0; n < repeats; ++n) {
+    // Times repetitions [first, last) onto `canvas`, adding to `samples`.
+    static void time(const Work& work, int first, int last, engine::Canvas& canvas,
+                     PixmanScene* pixman, std::vector<double>& samples) {
+        for (int n = first; n < last; ++n) {
             const std::vector<DrawOp> ops = work(n);
             const Clock::time_point start = Clock::now();
             if (pixman) {
@@ -89,7 +99,6 @@ private:
             }
             samples.push_back(millisecondsSince(start));
         }
-        return samples;
     }
 
     std::vector<Row>& rows_;
