@@ -1,14 +1,16 @@
 #pragma once
 // A picture in memory: RGBA8, premultiplied alpha, rows stored top first.
 #include <cstdint>
-#include <vector>
+
+#include "engine/core/UninitialisedBytes.h"
 
 namespace engine {
 
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+    // width * height * 4 bytes; growing it leaves the new bytes unset.
+    UninitialisedBytes pixels;
 
     Image() = default;
     // A transparent picture of w x h.

@@ -374,7 +374,7 @@ TEST_F(CanvasTest, ABlackBrushShadesAlikeWhateverItsTint) {
     RefPtr<Texture> brush = Texture::create(std::move(black));
     const Affine map = Affine::translation(12.4f, 11.7f) * Affine::rotation(1.1f) *
                        Affine::scaling(0.5f, 0.5f) * Affine::translation(-8, -8);
-    std::vector<std::uint8_t> results[2];
+    UninitialisedBytes results[2];
     const Color4F tints[2] = {{0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0.5f}};
     for (int k = 0; k < 2; ++k) {
         Canvas canvas(24, 24);

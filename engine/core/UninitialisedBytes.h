@@ -1,0 +1,35 @@
+#pragma once
+// A byte vector whose growth leaves the new bytes as they come from the
+// allocator: a decoded picture writes every byte of its buffer, and zeroing
+// 12 MB first costs as much as a third of decoding it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    // Value-initialisation (what resize and the count constructor ask for)
+    // becomes default-initialisation; an explicit value is still copied in.
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using UninitialisedBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
+}  // namespace engine
