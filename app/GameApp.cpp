@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/PicturesAhead.h"
 #include "app/state/DeviceProfile.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
@@ -51,6 +52,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setDesignResolutionSize(row.width, row.height);
     if (row.ipadFolder) engine::FileUtils::instance().setSearchPaths({"ipadHD"});
 
+    director.setForesight(picturesAhead);
     director.runWithScene(firstScene(row));
     return true;
 }

@@ -18,6 +18,7 @@ using engine::Vec2;
 
 GamePlayer::GamePlayer(engine::DeviceProfile profile)
     : host(profile, hosts::headless::surfaceFor(profile)) {
+    host.setIdlePieces(0);
     srand48(7);
 }
 

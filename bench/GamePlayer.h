@@ -18,6 +18,8 @@ namespace bench {
 class GamePlayer {
 public:
     // A host with the surface of a device of `profile`; not launched yet.
+    // Its frames run without the host's idle work (the frame rows judge a
+    // frame's own work); the playthrough turns it on.
     explicit GamePlayer(engine::DeviceProfile profile);
     ~GamePlayer();
     GamePlayer(const GamePlayer&) = delete;

@@ -25,11 +25,15 @@ constexpr const char* kPlayingAfter = "playing after ";
 constexpr const char* kWritingButton = "comFiles/xieziUp.png";
 constexpr const char* kBackButton = "MainGame/back_up.png";
 constexpr const char* kCancelButton = "comFiles/cancleUp.png";
+// How long a child looks at a screen before tapping the button that leaves
+// it; the host's idle work in those frames is counted in them.
+constexpr double kGlanceSeconds = 1.0;
 
 class Playthrough {
 public:
     explicit Playthrough(engine::DeviceProfile profile) : player_(profile) {
         player_.host.setDrawEveryFrame(true);
+        player_.host.setIdlePieces(hosts::headless::HeadlessHost::kIdlePiecesPerFrame);
         player_.host.recordFrameTimes(&frames_);
     }
     ~Playthrough() { player_.host.recordFrameTimes(nullptr); }
@@ -49,6 +53,7 @@ private:
 
     // A scene change the leaving screen empties the cache in.
     bool change(const std::string& label, const std::string& picture, const std::string& next) {
+        player_.advance(kGlanceSeconds);
         printFrames(playing_);
         if (!player_.changeScene(picture)) return false;
         std::printf("%s\t%zu\n", label.c_str(), engine::TextureCache::instance().size());
@@ -138,6 +143,11 @@ int playThrough(const std::string& profileName) {
 
 namespace {
 
+// What a 60 Hz host must fit in a frame's interval: the frame, and the
+// pieces of idle work (preparing the next screen's pictures) it does after
+// presenting it.
+constexpr const char* kWithIdleWork = "each frame with the idle work after it";
+
 // The rows of the frames, in the order their parts first came.
 void frameRows(const std::vector<std::pair<std::string, double>>& frames, const std::string& size,
                std::vector<Row>& rows) {
@@ -154,6 +164,7 @@ void frameRows(const std::vector<std::pair<std::string, double>>& frames, const 
     for (const std::string& part : order) {
         Row row = timedRow("first", part + ", tap to settled", size, parts[part], kDroppedFrameMs);
         row.targetMax = kDroppedFrameMs;
+        row.note = kWithIdleWork;
         rows.push_back(row);
     }
     Row row = timedRow("playthru", "every frame of a whole playthrough, fresh process", size, all,
@@ -162,7 +173,7 @@ void frameRows(const std::vector<std::pair<std::string, double>>& frames, const 
     const auto worst =
         std::max_element(frames.begin(), frames.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
-    row.note = "worst frame in: " + worst->first;
+    row.note = "worst frame in: " + worst->first + "; " + kWithIdleWork;
     rows.push_back(row);
 }
 

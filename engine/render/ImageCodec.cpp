@@ -188,6 +188,33 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     return true;
 }
 
+ImageDecoding::ImageDecoding(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {
+    std::int64_t w = 0, h = 0;
+    std::string ignored;
+    if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
+        png::hasPngSignature(bytes) && checkPng(bytes, w, h, ignored) &&
+        withinLimit(w, h, ignored)) {
+        plain_ = std::make_unique<png::PlainDecoding>();
+        if (!plain_->start(bytes)) plain_.reset();
+    }
+}
+
+ImageDecoding::~ImageDecoding() = default;
+
+bool ImageDecoding::step(std::string& error) {
+    if (done_) return true;
+    if (plain_ && plain_->step(inflatePictureData)) {
+        if (plain_->done()) image_ = plain_->take(), done_ = true;
+        return true;
+    }
+    // Not such a PNG, or one that did not decode cleanly that way: the
+    // general path, which also words the failure.
+    plain_.reset();
+    if (!decodeImage(bytes_, image_, error)) return false;
+    done_ = true;
+    return true;
+}
+
 namespace {
 
 void appendBytes(void* context, void* data, int size) {

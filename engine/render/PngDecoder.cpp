@@ -161,71 +161,120 @@ PaletteTexels premultipliedPalette(const Layout& layout) {
 }
 
 // False for an index past the palette, which the general decoder judges.
-bool expandIndexed(const std::uint8_t* s, std::uint8_t* d, int width,
-                   const PaletteTexels& palette) {
+bool expandIndexed(const std::uint8_t* s, std::uint8_t* d, int width, const std::uint32_t* texels,
+                   std::size_t count) {
     std::uint8_t highest = 0;
     for (int x = 0; x < width; ++x) highest = std::max(highest, s[x]);
-    if (highest >= palette.count) return false;
-    for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, &palette.texels[s[x]], 4);
+    if (highest >= count) return false;
+    for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, &texels[s[x]], 4);
     return true;
 }
 
 }  // namespace
 
 bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate, Image& out) {
+    PlainDecoding decoding;
+    if (!decoding.start(bytes)) return false;
+    while (!decoding.done()) {
+        if (!decoding.step(inflate)) return false;
+    }
+    out = decoding.take();
+    return true;
+}
+
+namespace {
+
+// About a millisecond of work each: the memory asked for and the rows
+// converted a slice of this many picture bytes at a time.
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+}  // namespace
+
+bool PlainDecoding::start(const std::vector<std::uint8_t>& bytes) {
     Layout layout;
     if (!readLayout(bytes, layout)) return false;
-    const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.bytesPerPixel);
-    const std::size_t stride = rowBytes + 1;  // each row starts with its filter type
-    const std::size_t rawLength = stride * std::size_t(layout.height);
-
-    std::vector<std::uint8_t> joined;
-    const std::uint8_t* stream = layout.data.front().first;
-    std::size_t streamLength = layout.data.front().second;
+    width_ = layout.width, height_ = layout.height, bytesPerPixel_ = layout.bytesPerPixel;
+    indexed_ = layout.indexed;
+    rowBytes_ = std::size_t(width_) * std::size_t(bytesPerPixel_);
+    stride_ = rowBytes_ + 1;  // each row starts with its filter type
+    rawLength_ = stride_ * std::size_t(height_);
+    stream_ = layout.data.front().first;
+    streamLength_ = layout.data.front().second;
     if (layout.data.size() > 1) {
         for (const auto& [content, length] : layout.data) {
-            joined.insert(joined.end(), content, content + length);
+            joined_.insert(joined_.end(), content, content + length);
         }
-        stream = joined.data(), streamLength = joined.size();
+        stream_ = joined_.data(), streamLength_ = joined_.size();
     }
     // The image data is inflated into the picture's own memory, at its end,
-    // so the picture needs no second buffer and its pages are asked for at
-    // once. Each row is copied out, then unfiltered and converted into its
-    // place, which ends no later than where the next filtered row begins.
-    const std::size_t texelBytes = std::size_t(layout.width) * 4;
-    const std::size_t pictureBytes = texelBytes * std::size_t(layout.height);
-    const std::size_t room = std::max(pictureBytes, rawLength);
-    if (room > kMaxDecodeAllocation) return false;
-    Image image;
-    image.width = layout.width, image.height = layout.height;
-    image.pixels.reserve(room);
-    prepareForWriting(image.pixels.data(), room);
-    image.pixels.resize(room);
-    std::uint8_t* const picture = image.pixels.data();
-    std::uint8_t* const raw = picture + (room - rawLength);
-    if (!inflate(stream, streamLength, raw, rawLength)) return false;
-
-    std::vector<std::uint8_t> current(rowBytes), prior(rowBytes, 0);
-    const PaletteTexels palette = layout.indexed ? premultipliedPalette(layout) : PaletteTexels{};
-    for (int y = 0; y < layout.height; ++y) {
-        const std::uint8_t* filtered = raw + std::size_t(y) * stride;
-        std::memcpy(current.data(), filtered + 1, rowBytes);
-        if (!unfilterRow(filtered[0], current.data(), prior.data(), rowBytes,
-                         layout.bytesPerPixel)) {
-            return false;
-        }
-        std::uint8_t* texels = picture + std::size_t(y) * texelBytes;
-        if (layout.indexed) {
-            if (!expandIndexed(current.data(), texels, layout.width, palette)) return false;
-        } else if (layout.bytesPerPixel == 4) {
-            premultiplyRgba(current.data(), texels, layout.width);
-        } else {
-            expandRgb(current.data(), texels, layout.width);
-        }
-        current.swap(prior);
+    // so the picture needs no second buffer and its pages are asked for
+    // ahead of the writes. Each row is copied out, then unfiltered and
+    // converted into its place, which ends no later than where the next
+    // filtered row begins.
+    pictureBytes_ = std::size_t(width_) * 4 * std::size_t(height_);
+    room_ = std::max(pictureBytes_, rawLength_);
+    if (room_ > kMaxDecodeAllocation) return false;
+    if (indexed_) {
+        const PaletteTexels palette = premultipliedPalette(layout);
+        std::memcpy(palette_, palette.texels, sizeof palette_);
+        paletteCount_ = palette.count;
     }
-    image.pixels.resize(pictureBytes);
-    out = std::move(image);
+    image_.width = width_, image_.height = height_;
+    image_.pixels.reserve(room_);
+    current_.resize(rowBytes_);
+    prior_.assign(rowBytes_, 0);
+    return true;
+}
+
+bool PlainDecoding::step(ZlibInflate inflate) {
+    switch (stage_) {
+        case Stage::Memory: {
+            // Within the reserved capacity, before the buffer is grown over it.
+            const std::size_t slice = std::min(kPieceBytes, room_ - prepared_);
+            prepareForWriting(image_.pixels.data() + prepared_, slice);
+            prepared_ += slice;
+            if (prepared_ == room_) stage_ = Stage::Inflate;
+            return true;
+        }
+        case Stage::Inflate:
+            image_.pixels.resize(room_);
+            if (!inflate(stream_, streamLength_, image_.pixels.data() + (room_ - rawLength_),
+                         rawLength_))
+                return false;
+            stage_ = Stage::Rows;
+            return true;
+        case Stage::Rows: {
+            const std::size_t texelBytes = std::size_t(width_) * 4;
+            const int band = int(std::max<std::size_t>(1, kPieceBytes / texelBytes));
+            for (const int end = std::min(height_, nextRow_ + band); nextRow_ < end; ++nextRow_) {
+                if (!convertRow(nextRow_)) return false;
+            }
+            if (nextRow_ < height_) return true;
+            image_.pixels.resize(pictureBytes_);
+            stage_ = Stage::Done;
+            return true;
+        }
+        case Stage::Done:
+            return true;
+    }
+    return false;
+}
+
+bool PlainDecoding::convertRow(int y) {
+    std::uint8_t* const picture = image_.pixels.data();
+    const std::uint8_t* filtered = picture + (room_ - rawLength_) + std::size_t(y) * stride_;
+    std::memcpy(current_.data(), filtered + 1, rowBytes_);
+    if (!unfilterRow(filtered[0], current_.data(), prior_.data(), rowBytes_, bytesPerPixel_))
+        return false;
+    std::uint8_t* texels = picture + std::size_t(y) * std::size_t(width_) * 4;
+    if (indexed_) {
+        if (!expandIndexed(current_.data(), texels, width_, palette_, paletteCount_)) return false;
+    } else if (bytesPerPixel_ == 4) {
+        premultiplyRgba(current_.data(), texels, width_);
+    } else {
+        expandRgb(current_.data(), texels, width_);
+    }
+    current_.swap(prior_);
     return true;
 }
 

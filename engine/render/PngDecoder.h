@@ -24,4 +24,37 @@ using ZlibInflate = bool (*)(const std::uint8_t* in, std::size_t inLength, std::
 // The caller has already refused pictures above the texel limit.
 bool decodePlainPng(const std::vector<std::uint8_t>& bytes, ZlibInflate inflate, Image& out);
 
+// The same decoding done in pieces of bounded work, for the time between
+// frames: asking for the picture's memory a slice at a time, inflating, then
+// the rows a band at a time. The result is the one decodePlainPng gives.
+class PlainDecoding {
+public:
+    // False when the bytes are not such a PNG. `bytes` must outlive the
+    // decoding and stay unchanged.
+    bool start(const std::vector<std::uint8_t>& bytes);
+    // One piece; false when the picture does not decode cleanly.
+    bool step(ZlibInflate inflate);
+    bool done() const { return stage_ == Stage::Done; }
+    // The picture, once done.
+    Image take() { return std::move(image_); }
+
+private:
+    enum class Stage { Memory, Inflate, Rows, Done };
+    bool convertRow(int y);
+
+    Stage stage_ = Stage::Memory;
+    const std::uint8_t* stream_ = nullptr;
+    std::size_t streamLength_ = 0;
+    std::vector<std::uint8_t> joined_;
+    int width_ = 0, height_ = 0, bytesPerPixel_ = 0;
+    bool indexed_ = false;
+    std::uint32_t palette_[256] = {};
+    std::size_t paletteCount_ = 0;
+    std::size_t rowBytes_ = 0, stride_ = 0, rawLength_ = 0, pictureBytes_ = 0, room_ = 0;
+    std::size_t prepared_ = 0;  // bytes of the picture's memory asked for so far
+    int nextRow_ = 0;
+    std::vector<std::uint8_t> current_, prior_;
+    Image image_;
+};
+
 }  // namespace engine::png

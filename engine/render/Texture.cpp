@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/render/PixelMath.h"
 #include "engine/render/StampCache.h"
@@ -74,19 +75,30 @@ Texture::Texture(std::shared_ptr<const Pixels> pixels, std::string key)
     serial_ = nextSerial++;
 }
 
-Texture* Texture::create(Image image, std::string key) {
-    auto pixels = std::make_shared<Pixels>();
-    Image& picture = pixels->image = std::move(image);
+Texture::PixelsBuilder::PixelsBuilder(Image image) : pixels_(std::make_shared<Pixels>()) {
+    Image& picture = pixels_->image = std::move(image);
     const std::size_t rows = std::size_t(std::max(0, picture.height));
-    pixels->opaqueRuns.resize(rows);
-    pixels->visibleSpans.resize(rows);
-    pixels->opaque = !picture.empty();
-    for (std::size_t y = 0; y < rows; ++y) {
-        Run& run = pixels->opaqueRuns[y];
-        examineRow(picture.row(int(y)), picture.width, run, pixels->visibleSpans[y]);
-        pixels->opaque = pixels->opaque && run.begin == 0 && run.end == picture.width;
+    pixels_->opaqueRuns.resize(rows);
+    pixels_->visibleSpans.resize(rows);
+    pixels_->opaque = !picture.empty();
+}
+
+bool Texture::PixelsBuilder::examine(int rows) {
+    Image& picture = pixels_->image;
+    const int end = examined_ + std::max(0, std::min(rows, picture.height - examined_));
+    for (; examined_ < end; ++examined_) {
+        Run& run = pixels_->opaqueRuns[std::size_t(examined_)];
+        examineRow(picture.row(examined_), picture.width, run,
+                   pixels_->visibleSpans[std::size_t(examined_)]);
+        pixels_->opaque = pixels_->opaque && run.begin == 0 && run.end == picture.width;
     }
-    return create(std::move(pixels), std::move(key));
+    return examined_ >= picture.height;
+}
+
+Texture* Texture::create(Image image, std::string key) {
+    PixelsBuilder builder(std::move(image));
+    builder.examine(std::numeric_limits<int>::max());
+    return create(builder.take(), std::move(key));
 }
 
 Texture* Texture::create(std::shared_ptr<const Pixels> pixels, std::string key) {

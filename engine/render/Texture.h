@@ -25,6 +25,22 @@ public:
         std::vector<Run> opaqueRuns, visibleSpans;
     };
 
+    // Pixels made ready for the compositor a band of rows at a time (what
+    // create(Image) does at once), for work spread over the time between
+    // frames.
+    class PixelsBuilder {
+    public:
+        explicit PixelsBuilder(Image image);
+        // Examines up to `rows` more rows; true once every row is.
+        bool examine(int rows);
+        int width() const { return pixels_->image.width; }
+        std::shared_ptr<const Pixels> take() { return std::move(pixels_); }
+
+    private:
+        std::shared_ptr<Pixels> pixels_;
+        int examined_ = 0;
+    };
+
     // Takes the pixels over; returns an autoreleased texture.
     static Texture* create(Image image, std::string key = {});
     // A texture of its own (its own serial and key) showing `pixels`, which

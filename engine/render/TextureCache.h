@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/Texture.h"
@@ -41,12 +42,30 @@ public:
     void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
+    // The pictures the next screen is expected to load, in the order to
+    // prepare them. Replaces the list before and drops what was prepared
+    // for a path no longer on it; removeAllTextures keeps both.
+    void expect(const std::vector<std::string>& paths);
+    // Does one piece of preparing the expected pictures: reading a file, or
+    // about a millisecond of decoding. False when nothing is left to do.
+    // The next load of a prepared path takes the picture only while the
+    // file holds the bytes it was prepared from (and finishes one still in
+    // the making); otherwise the load reads, decodes or fails as it would
+    // have without it. A preparation that fails is dropped without a word.
+    bool prepareStep();
+    // Whether a picture for `path` waits, prepared in full, for its load.
+    bool isPrepared(const std::string& path) const;
+
 private:
     using Bytes = std::vector<std::uint8_t>;
     Texture* load(const std::string& path, std::string& fault, bool& firstFailure);
     Texture* revive(const std::string& path, Bytes& bytes);
     Texture* addLoaded(Texture* texture, const std::string& path, Bytes& bytes);
     Texture* registerTexture(Texture* texture, const std::string& key);
+    struct Preparation;
+    Texture* takePrepared(const std::string& path, Bytes& bytes);
+    // False when the preparation failed.
+    bool prepareMore(Preparation& preparation, const std::string& path);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     // The file each texture loaded from a path was decoded from.
@@ -57,6 +76,9 @@ private:
         Bytes source;
     };
     std::unordered_map<std::string, Departed> departed_;
+    // Pictures decoded ahead of their load, by path, in the order expected.
+    std::vector<std::string> expected_;
+    std::unordered_map<std::string, std::unique_ptr<Preparation>> prepared_;
     // Path to fault, until the cache is emptied.
     std::unordered_map<std::string, std::string> failedPaths_;
     // For the life of the process: a screen reloads its pictures each time it

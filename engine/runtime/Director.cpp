@@ -124,6 +124,8 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     totalTime_ = 0;
+    foresight_ = nullptr;
+    TextureCache::instance().expect({});
 }
 
 bool Director::isTouchLocation(Vec2 location) const {
@@ -181,6 +183,17 @@ void Director::drawScene() {
     framebuffer_.clear({0, 0, 0, 255});
     if (running_) running_->visit(framebuffer_, Affine::identity());
     framebuffer_.endBatch();
+}
+
+void Director::idle(const std::function<bool()>& pieceFits) {
+    if (!foresight_ || !running_ || !animating_) return;
+    TextureCache& cache = TextureCache::instance();
+    Scene* onStage = running_.get();
+    if (auto* transition = dynamic_cast<TransitionScene*>(onStage))
+        onStage = transition->getInScene();
+    cache.expect(foresight_(onStage));
+    while (pieceFits() && cache.prepareStep()) {
+    }
 }
 
 void Director::purgeCachedData() {

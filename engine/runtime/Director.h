@@ -8,6 +8,8 @@
 // paused) → draw the running scene into the design-size framebuffer →
 // present → drain the autorelease pool. Everything on one thread.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -95,6 +97,18 @@ public:
     // Empties the texture and sprite frame caches.
     void purgeCachedData();
 
+    // The pictures the screen on stage is expected to lead to (the app's
+    // table), given the scene on stage (a transition's incoming scene).
+    using Foresight = const std::vector<std::string>& (*)(Scene* onStage);
+    // Null (the default, and after reset) prepares nothing.
+    void setForesight(Foresight foresight) { foresight_ = foresight; }
+    // Work that can wait for the time between frames: preparing the
+    // pictures the screen on stage is expected to lead to, so that building
+    // the next screen finds them decoded. A piece (about a millisecond) is
+    // begun only while `pieceFits()` says so. A host calls this after it
+    // has presented a frame, with the time left before the next one.
+    void idle(const std::function<bool()>& pieceFits);
+
     std::uint64_t getTotalFrames() const { return frames_; }
     // Seconds of frame time run so far.
     double getTotalTime() const { return totalTime_; }
@@ -137,6 +151,7 @@ private:
     double animationInterval_ = 1.0 / 60;
     std::uint64_t frames_ = 0;
     double totalTime_ = 0;
+    Foresight foresight_ = nullptr;
 };
 
 }  // namespace engine

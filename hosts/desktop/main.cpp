@@ -35,6 +35,10 @@ namespace {
 // answers with another host.
 constexpr int kNoDisplay = 3;
 
+// The longest piece of the director's idle work, with room to spare
+// (decoding the largest picture's image data is one piece).
+constexpr double kLongestIdlePiece = 0.004;
+
 // SDL falls back to drivers that draw nowhere when no display answers; a
 // window there is one nobody sees, unless asked for by name.
 bool showsOnScreen() {
@@ -81,6 +85,10 @@ public:
                 soundOpened_ = true;
             }
             if (book_) book_->afterFrame(hosts::stageRoot(), director_.getTotalTime());
+            // Idle work in what is left of the frame's interval, begun only
+            // while its longest piece still fits.
+            const double idleUntil = begun + director_.getAnimationInterval() - kLongestIdlePiece;
+            director_.idle([&] { return window_.now() < idleUntil; });
             const double sleep = pacer_.sleepAfterFrame(window_.now());
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         }

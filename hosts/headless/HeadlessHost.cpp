@@ -65,6 +65,11 @@ void HeadlessHost::step(int frames) {
         }
         const auto start = std::chrono::steady_clock::now();
         director.mainLoop(kFrameSeconds);
+        // The idle time a 60 Hz host has after presenting, counted in
+        // pieces, not time, so what gets prepared when is the same on
+        // every run; the frame's time includes it.
+        int pieces = 0;
+        director.idle([&] { return pieces++ < idlePieces_; });
         ++frames_;
         if (frameTimes_) {
             frameTimes_->push_back(

@@ -36,6 +36,9 @@ struct AppEntries {
 class HeadlessHost : public engine::Platform {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60;
+    // Pieces of idle work (Director::idle) after each frame, unless
+    // setIdlePieces says otherwise.
+    static constexpr int kIdlePiecesPerFrame = 4;
 
     // `frameSize`: the simulated surface in pixels; the design resolution
     // starts equal to it (an app launch sets its own).
@@ -63,6 +66,9 @@ public:
     // Runs the frames that make up `seconds` (rounded to the nearest frame).
     void advance(double seconds);
     std::uint64_t frameCount() const { return frames_; }
+    // Pieces of idle work after each frame from now on (0: none, the frame
+    // alone, for a benchmark of the frames' own work).
+    void setIdlePieces(int piecesPerFrame) { idlePieces_ = piecesPerFrame; }
 
     // Touches in design units. Each queues its event and runs one frame, in
     // which the event is dispatched.
@@ -105,8 +111,9 @@ public:
     bool saveFramebuffer(const std::string& path);
     // Frames presented so far (the director presents after each drawn frame).
     std::uint64_t presentedFrames() const { return presented_; }
-    // While set, every frame run appends its wall-clock time in ms to
-    // `sink` (a benchmark that judges each frame of a long run); null stops.
+    // While set, every frame run appends its wall-clock time in ms, with the
+    // idle work after it, to `sink` (a benchmark that judges each frame of
+    // a long run); null stops.
     void recordFrameTimes(std::vector<double>* sink) { frameTimes_ = sink; }
 
 private:
@@ -119,6 +126,7 @@ private:
     engine::Size frameSize_;
     std::uint64_t frames_ = 0;
     std::uint64_t presented_ = 0;
+    int idlePieces_ = kIdlePiecesPerFrame;
     std::vector<double>* frameTimes_ = nullptr;
     hosts::FrameObserver* observer_ = nullptr;
     hosts::FrameObserver::ShownFrame shownFrame_ = [this] { return &shownImage(); };

@@ -36,6 +36,10 @@ constexpr const char* kResourceRoot = "/res";
 // Longer gaps (a debugger stop, a slow tab) count as one frame's worth, so
 // timers do not leap.
 constexpr double kLongestFrame = 0.1;
+// The longest piece of the director's idle work in the module, with room to
+// spare: without libdeflate, the largest picture's image data inflates in
+// one piece several times slower than natively.
+constexpr double kLongestIdlePieceMs = 8;
 
 // What the frames cost since the page last asked to start counting.
 struct FrameCosts {
@@ -115,6 +119,10 @@ void frame() {
     director.mainLoop(dt);
     gHost->costs.add(emscripten_get_now() - before);
     if (book) book->afterFrame(hosts::stageRoot(), director.getTotalTime());
+    // Idle work in what is left of the animation frame, begun only while
+    // its longest piece still fits.
+    const double idleUntil = before + director.getAnimationInterval() * 1000 - kLongestIdlePieceMs;
+    director.idle([idleUntil] { return emscripten_get_now() < idleUntil; });
 }
 
 int onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {

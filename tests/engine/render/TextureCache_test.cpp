@@ -37,6 +37,7 @@ protected:
         resources_.write("MainGame/truncated.png", png);
     }
     void TearDown() override {
+        TextureCache::instance().expect({});
         TextureCache::instance().removeAllTextures();
         AutoreleasePool::instance().drain();
         log::setSink(previousSink_);
@@ -210,6 +211,120 @@ TEST_F(TextureCacheTest, APictureStillShownWhoseFileIsGoneFailsToLoad) {
     EXPECT_EQ(TextureCache::instance().addImage("Pictures/gone.png"), nullptr);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load 'Pictures/gone.png': ", 0), 0u) << errors_[0];
+}
+
+// Prepares every expected picture in full; the number of pieces it took.
+int prepareAll() {
+    int pieces = 0;
+    while (TextureCache::instance().prepareStep()) ++pieces;
+    return pieces;
+}
+
+// A picture prepared ahead of its load, in full or in part, is the one its
+// file decodes to, down to what the compositor knows of its rows; a file
+// changed or gone by then loads or fails as if nothing had been prepared.
+TEST_F(TextureCacheTest, APreparedPictureIsTheDecodedOneWhileItsFileIsUnchanged) {
+    std::vector<std::uint8_t> png, other;
+    // Large enough to take many pieces; half transparent, so rows differ.
+    Image picture = testing::gradient(700, 420);
+    for (int y = 0; y < 420; ++y)
+        for (int x = 350; x < 700; ++x) testing::setTexel(picture, x, y, {0, 0, 0, 0});
+    ASSERT_TRUE(encodePng(picture, png));
+    ASSERT_TRUE(encodePng(testing::gradient(3, 5), other));
+    enum class Then { Unchanged, Rewritten, Gone };
+    struct Case {
+        const char* what;
+        int pieces;  // of preparing before the load; -1 for all
+        Then then;
+    } const cases[] = {
+        {"prepared in full", -1, Then::Unchanged},
+        {"prepared in part", 3, Then::Unchanged},
+        {"read but not decoded", 1, Then::Unchanged},
+        {"prepared, then the file rewritten", -1, Then::Rewritten},
+        {"prepared, then the file gone", -1, Then::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string("Pictures/") + c.what + ".png";
+        resources_.write(path, png);
+        TextureCache::instance().expect({path});
+        if (c.pieces < 0) {
+            EXPECT_GT(prepareAll(), 4);
+            EXPECT_TRUE(TextureCache::instance().isPrepared(path));
+        } else {
+            for (int k = 0; k < c.pieces; ++k) ASSERT_TRUE(TextureCache::instance().prepareStep());
+            EXPECT_FALSE(TextureCache::instance().isPrepared(path));
+        }
+        if (c.then == Then::Rewritten) resources_.write(path, other);
+        if (c.then == Then::Gone)
+            std::filesystem::remove(FileUtils::instance().resourceRoot() + "/" + path);
+
+        Texture* loaded = TextureCache::instance().addImage(path);
+        EXPECT_FALSE(TextureCache::instance().isPrepared(path));
+        if (c.then == Then::Gone) {
+            EXPECT_EQ(loaded, nullptr);
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_EQ(errors_[0], "TEXTURE: cannot load '" + path + "': not found");
+            errors_.clear();
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(decodeImage(c.then == Then::Rewritten ? other : png, image, error));
+        RefPtr<Texture> decoded = Texture::create(std::move(image));
+        EXPECT_EQ(loaded->key(), path);
+        EXPECT_EQ(loaded->width(), decoded->width());
+        EXPECT_EQ(loaded->image().pixels, decoded->image().pixels);
+        EXPECT_EQ(loaded->opaque(), decoded->opaque());
+        ASSERT_EQ(loaded->opaqueRuns().size(), decoded->opaqueRuns().size());
+        for (std::size_t y = 0; y < loaded->opaqueRuns().size(); ++y) {
+            ASSERT_EQ(loaded->opaqueRuns()[y].begin, decoded->opaqueRuns()[y].begin) << y;
+            ASSERT_EQ(loaded->opaqueRuns()[y].end, decoded->opaqueRuns()[y].end) << y;
+            ASSERT_EQ(loaded->visibleSpans()[y].begin, decoded->visibleSpans()[y].begin) << y;
+            ASSERT_EQ(loaded->visibleSpans()[y].end, decoded->visibleSpans()[y].end) << y;
+        }
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+// Preparing a broken or missing file writes nothing: the load says what is
+// wrong in the line it would have written anyway.
+TEST_F(TextureCacheTest, PreparingABrokenFileIsSilentAndItsLoadFailsAsBefore) {
+    TextureCache::instance().expect({"MainGame/truncated.png", "MainGame/absent.png"});
+    prepareAll();
+    EXPECT_FALSE(TextureCache::instance().isPrepared("MainGame/truncated.png"));
+    EXPECT_FALSE(TextureCache::instance().prepareStep()) << "a failure is not tried again";
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(TextureCache::instance().addImage("MainGame/truncated.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().addImage("MainGame/absent.png"), nullptr);
+    ASSERT_EQ(errors_.size(), 2u);
+    EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load 'MainGame/truncated.png': corrupt picture", 0),
+              0u)
+        << errors_[0];
+    EXPECT_EQ(errors_[1], "TEXTURE: cannot load 'MainGame/absent.png': not found");
+}
+
+// What the next screen will not load is let go; what is loaded already is
+// not prepared again; emptying the cache keeps what was prepared.
+TEST_F(TextureCacheTest, OnlyTheExpectedPicturesNotYetLoadedArePrepared) {
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(testing::gradient(8, 8), png));
+    resources_.write("Pictures/a.png", png);
+    resources_.write("Pictures/b.png", png);
+    RefPtr<Texture> loaded = TextureCache::instance().addImage("MainGame/matts.png");
+    TextureCache::instance().expect({"Pictures/a.png", "MainGame/matts.png"});
+    prepareAll();
+    EXPECT_TRUE(TextureCache::instance().isPrepared("Pictures/a.png"));
+    EXPECT_FALSE(TextureCache::instance().isPrepared("MainGame/matts.png"));
+    TextureCache::instance().removeAllTextures();
+    EXPECT_TRUE(TextureCache::instance().isPrepared("Pictures/a.png"));
+    TextureCache::instance().expect({"Pictures/b.png"});
+    EXPECT_FALSE(TextureCache::instance().isPrepared("Pictures/a.png"));
+    prepareAll();
+    EXPECT_TRUE(TextureCache::instance().isPrepared("Pictures/b.png"));
+    TextureCache::instance().expect({});
+    EXPECT_FALSE(TextureCache::instance().isPrepared("Pictures/b.png"));
 }
 
 TEST_F(TextureCacheTest, AKeyRegisteredAgainReplacesTheEarlierPicture) {

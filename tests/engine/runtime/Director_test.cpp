@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ImageCodec.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "tests/engine/render/TempResources.h"
+#include "tests/engine/render/TestPictures.h"
 
 namespace engine {
 namespace {
@@ -238,6 +241,50 @@ TEST(Director, PurgeEmptiesTheTextureCacheButShownTexturesLive) {
     Director::instance().purgeCachedData();
     EXPECT_EQ(TextureCache::instance().size(), 0u);
     EXPECT_EQ(shown->width(), 2);
+}
+
+const std::vector<std::string>& thePage(Scene*) {
+    static const std::vector<std::string> pictures = {"Pictures/page.png"};
+    return pictures;
+}
+
+// The idle work begins a piece only when the host says one still fits, and
+// a host that gives it no pieces gets nothing prepared.
+TEST(Director, IdleWorkDoesOnePieceForEachThatFits) {
+    testing::TempResources resources;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(testing::gradient(700, 420), png));
+    resources.write("Pictures/page.png", png);
+    HeadlessHost host;
+    host.setIdlePieces(0);
+    host.runScene(Scene::create());
+    Director::instance().setForesight(thePage);
+    host.step(30);
+    TextureCache& cache = TextureCache::instance();
+    EXPECT_FALSE(cache.isPrepared("Pictures/page.png"));
+
+    int asked = 0;
+    Director::instance().idle([&asked] { return ++asked, false; });
+    EXPECT_EQ(asked, 1);
+    int pieces = 0;
+    while (!cache.isPrepared("Pictures/page.png") && pieces < 100) {
+        int left = 1;
+        Director::instance().idle([&left] { return left-- > 0; });
+        ++pieces;
+    }
+    EXPECT_GT(pieces, 4);
+    // As many pieces as the cache takes to prepare it by itself.
+    cache.expect({});
+    cache.expect({"Pictures/page.png"});
+    int alone = 0;
+    while (cache.prepareStep()) ++alone;
+    EXPECT_EQ(pieces, alone);
+
+    // The host's own pieces after each frame prepare it as well.
+    cache.expect({});
+    host.setIdlePieces(HeadlessHost::kIdlePiecesPerFrame);
+    host.step((pieces + HeadlessHost::kIdlePiecesPerFrame - 1) / HeadlessHost::kIdlePiecesPerFrame);
+    EXPECT_TRUE(cache.isPrepared("Pictures/page.png"));
 }
 
 }  // namespace

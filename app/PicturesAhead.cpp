@@ -1,0 +1,53 @@
+#include "app/PicturesAhead.h"
+
+#include "screens/menu/MainView.h"
+#include "screens/menu/SplashScene.h"
+#include "screens/results/ScoreView.h"
+
+namespace {
+
+// A screen is a layer of the scene, or (the score screen) a layer over one.
+template <class Screen>
+bool shows(const engine::Scene* scene) {
+    for (const engine::Node* layer : scene->getChildren()) {
+        if (dynamic_cast<const Screen*>(layer)) return true;
+        for (const engine::Node* child : layer->getChildren()) {
+            if (dynamic_cast<const Screen*>(child)) return true;
+        }
+    }
+    return false;
+}
+
+struct Ahead {
+    bool (*screen)(const engine::Scene*);
+    std::vector<std::string> pictures;
+};
+
+const std::vector<std::string> kMainMenu = {"comFiles/quanBg.png", "StartView/yu.png"};
+
+// The main menu follows the splash and the score screen. From the main menu
+// a child goes on to the tracing sheet or a calligraphy sheet: the words
+// atlas is the tracing sheet's; the page, its two tiles and the mat are
+// both sheets'. Together they are most of the time it takes to build
+// either (the style maps are one a style, too many to hold).
+const std::vector<Ahead>& table() {
+    static const std::vector<Ahead> rows = {
+        {shows<SplashScene>, kMainMenu},
+        {shows<ScoreView>, kMainMenu},
+        {shows<MainView>,
+         {"MainGame/words.png", "MainGame/mainBg5.png", "MainGame/number/bgPng1.png",
+          "MainGame/number/bgPng2.png", "MainGame/matts.png"}},
+    };
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<std::string>& picturesAhead(engine::Scene* onStage) {
+    static const std::vector<std::string> none;
+    if (!onStage) return none;
+    for (const Ahead& row : table()) {
+        if (row.screen(onStage)) return row.pictures;
+    }
+    return none;
+}
