@@ -124,7 +124,7 @@ void benchReference(std::vector<Row>& rows) {
     for (const WritingScene::Layer& layer : scene.layers()) {
         frames.row(
             "layer alone: " + layer.what, [&](int) { return layer.ops; }, kFrames,
-            kLayerRatioTarget, kFrameTolerance);
+            layer.halfOfPixman ? kReferenceRatioTarget : kLayerRatioTarget, kFrameTolerance);
     }
 }
 

@@ -13,7 +13,8 @@ namespace bench {
 
 // Ours against pixman's time: a frame, or the stamps.
 inline constexpr double kReferenceRatioTarget = 0.5;
-// A layer of one kind alone: faster than pixman.
+// A layer of one kind alone: faster than pixman, or (the layers whose
+// scene says so) within half of its time.
 inline constexpr double kLayerRatioTarget = 1.0;
 
 void benchReference(std::vector<Row>& rows);

@@ -207,7 +207,7 @@ std::vector<WritingScene::Layer> WritingScene::layers() const {
     // The ink shrunk to a quarter as a finished page flies to the panel.
     thumbnail.toCanvas = Affine::translation(60, 240) * Affine::scaling(0.25f, 0.25f) *
                          Affine::translation(thumbnail.toCanvas.tx, thumbnail.toCanvas.ty);
-    return {{"background tiles at half a unit (bilinear)", {f[0], f[1]}},
+    return {{"background tiles at half a unit (bilinear)", {f[0], f[1]}, true},
             {"canvas layer (the ink, whole units)", {f[5]}},
             {"model character, grey tint", {f[4]}},
             {"the ink as a thumbnail, a quarter of its size", {thumbnail}}};

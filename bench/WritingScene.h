@@ -43,6 +43,9 @@ public:
     struct Layer {
         std::string what;
         std::vector<DrawOp> ops;
+        // Held to half of pixman's time, as a frame is, rather than to
+        // being faster than pixman.
+        bool halfOfPixman = false;
     };
     std::vector<Layer> layers() const;
 
