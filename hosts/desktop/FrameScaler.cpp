@@ -86,7 +86,7 @@ void FrameScaler::place(int width, int height, PixelRect to, PixelRect clip) {
 
 void FrameScaler::mixRow(const engine::Image& frame, int row, int columnBegin, int columnEnd,
                          bool blueFirst, std::uint8_t* out) const {
-    mixAcross(vectors_, blueFirst, frame.row(row), firsts_.data() + columnBegin,
+    mixAcross(vectors_, blueFirst, frame.row(row), frame.width, firsts_.data() + columnBegin,
               weights_.data() + 8 * static_cast<std::size_t>(columnBegin), columnEnd - columnBegin,
               out);
 }

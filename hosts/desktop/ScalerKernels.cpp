@@ -95,18 +95,49 @@ __attribute__((target("avx2"), always_inline)) inline __m256i fourPairs(
     return mixPairs(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)), texels);
 }
 
+// Eight window pixels whose texels all lie among the eight from `near`
+// on (an enlarging scale): those eight loaded once, each pixel's two
+// picked from them.
 template <bool BlueFirst>
-__attribute__((target("avx2"))) int mixAcrossAvx2(const std::uint8_t* row, const int* firsts,
-                                                  const std::uint8_t* weights, int count,
-                                                  std::uint8_t* out) {
+__attribute__((target("avx2"), always_inline)) inline __m256i eightNear(
+    const std::uint8_t* row, int near, const int* firsts, const std::uint8_t* weights) {
+    __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * near));
+    if (BlueFirst) {
+        texels = _mm256_shuffle_epi8(
+            texels, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
+                                     3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    }
+    const __m256i index = _mm256_sub_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firsts)), _mm256_set1_epi32(near));
+    const __m256i first = _mm256_permutevar8x32_epi32(texels, index);
+    const __m256i second =
+        _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(index, _mm256_set1_epi32(1)));
+    // Interleaving works within halves: pixels 0 1 4 5, then 2 3 6 7, and
+    // their weights to match; packing puts them back in order.
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 32));
+    return _mm256_packus_epi16(
+        mixPairs(_mm256_permute2x128_si256(low, high, 0x20), _mm256_unpacklo_epi8(first, second)),
+        mixPairs(_mm256_permute2x128_si256(low, high, 0x31), _mm256_unpackhi_epi8(first, second)));
+}
+
+template <bool BlueFirst>
+__attribute__((target("avx2"))) int mixAcrossAvx2(const std::uint8_t* row, int texels,
+                                                  const int* firsts, const std::uint8_t* weights,
+                                                  int count, std::uint8_t* out) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i left = fourPairs<BlueFirst>(row, firsts + i, weights + 8 * i);
-        const __m256i right = fourPairs<BlueFirst>(row, firsts + i + 4, weights + 8 * i + 32);
-        // Packing works within halves: pixels 0 1 4 5 | 2 3 6 7, put in order.
-        const __m256i packed = _mm256_packus_epi16(left, right);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i),
-                            _mm256_permute4x64_epi64(packed, 0xD8));
+        const int near = firsts[i];
+        __m256i mixed;
+        if (firsts[i + 7] + 1 < near + 8 && near + 8 <= texels) {
+            mixed = eightNear<BlueFirst>(row, near, firsts + i, weights + 8 * i);
+        } else {
+            const __m256i left = fourPairs<BlueFirst>(row, firsts + i, weights + 8 * i);
+            const __m256i right = fourPairs<BlueFirst>(row, firsts + i + 4, weights + 8 * i + 32);
+            // Packing works within halves: pixels 0 1 4 5 | 2 3 6 7, put in order.
+            mixed = _mm256_permute4x64_epi64(_mm256_packus_epi16(left, right), 0xD8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), mixed);
     }
     return i;
 }
@@ -189,12 +220,13 @@ ScalerVectors fastestScalerVectors() {
 }
 
 void mixAcross([[maybe_unused]] ScalerVectors vectors, bool blueFirst, const std::uint8_t* row,
-               const int* firsts, const std::uint8_t* weights, int count, std::uint8_t* out) {
+               [[maybe_unused]] int texels, const int* firsts, const std::uint8_t* weights,
+               int count, std::uint8_t* out) {
     int done = 0;
 #if defined(BIMO_X86_SCALER)
     if (vectors == ScalerVectors::Avx2) {
-        done = blueFirst ? mixAcrossAvx2<true>(row, firsts, weights, count, out)
-                         : mixAcrossAvx2<false>(row, firsts, weights, count, out);
+        done = blueFirst ? mixAcrossAvx2<true>(row, texels, firsts, weights, count, out)
+                         : mixAcrossAvx2<false>(row, texels, firsts, weights, count, out);
     }
     if (vectors != ScalerVectors::Plain) {
         const int rest = count - done;

@@ -13,12 +13,13 @@ ScalerVectors fastestScalerVectors();
 // Whether this processor runs `vectors`.
 bool runs(ScalerVectors vectors);
 
-// `count` window pixels across a frame `row` (R G B A texels): pixel i mixes
-// texels firsts[i] and firsts[i] + 1 with the weights (128 - w, w) that
-// weights[8 i .. 8 i + 7] holds once per channel, and is written in the
-// window's order (B G R X when `blueFirst`).
-void mixAcross(ScalerVectors vectors, bool blueFirst, const std::uint8_t* row, const int* firsts,
-               const std::uint8_t* weights, int count, std::uint8_t* out);
+// `count` window pixels across a frame `row` of `texels` (R G B A): pixel i
+// mixes texels firsts[i] and firsts[i] + 1 (never fewer than the one
+// before) with the weights (128 - w, w) that weights[8 i .. 8 i + 7] holds
+// once per channel, and is written in the window's order (B G R X when
+// `blueFirst`).
+void mixAcross(ScalerVectors vectors, bool blueFirst, const std::uint8_t* row, int texels,
+               const int* firsts, const std::uint8_t* weights, int count, std::uint8_t* out);
 
 // `out` = `upper` mixed towards `lower` by weight / 128, byte by byte. With
 // `stream`, past the caches: a whole window's pixels are read next by the
