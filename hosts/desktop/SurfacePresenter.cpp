@@ -69,7 +69,7 @@ bool SurfacePresenter::present(const engine::Canvas& canvas, const Framing& fram
     if (!pixels_->begin(pixels, fresh)) return false;
     const engine::Image& frame = canvas.image();
     // New window pixels hold nothing yet; a new geometry moves every pixel.
-    const bool whole = stale_ || fresh || pixels.width != width_ || pixels.height != height_ ||
+    const bool whole = fresh || pixels.width != width_ || pixels.height != height_ ||
                        frame.width != frameWidth_ || frame.height != frameHeight_ ||
                        !sameFraming(framing, framing_);
     if (whole) place(frame, framing, pixels.width, pixels.height);
@@ -83,6 +83,9 @@ bool SurfacePresenter::present(const engine::Canvas& canvas, const Framing& fram
     // Taken again every few frames at most, whatever the game's area did.
     const bool freshBackdrop = framing.hasBars && backdrop_.refresh(canvas);
     if (framing.hasBars && (freshBackdrop || whole)) drawBackdrop(framing, pixels, sent);
+    // What the display lost is still in the window's pixels, the frame's
+    // changes drawn over it: all of them are sent again, none drawn again.
+    if (stale_) sent = {{0, 0, width_, height_}};
     shown_ = canvas.contentId();
     stale_ = false;
     return pixels_->send(sent);

@@ -39,7 +39,7 @@ private:
     int width_ = 0, height_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     Framing framing_;
-    bool stale_ = true;
+    bool stale_ = true;        // the display lost the window's pixels
     std::uint64_t shown_ = 0;  // the frame's content id when last shown
     FrameScaler game_, backdropScaler_;
     Backdrop backdrop_;

@@ -1,12 +1,12 @@
-// The real program in a real (virtual) X window: it starts on the main
-// menu, a click on the writing button opens the chapter menu, hiding and
-// showing the window sends the game to the background and back, a resized
-// window still maps clicks to the right button, and a quit request ends it
-// cleanly. In a tall and in a wide window every button lies whole inside
-// the window and a click at its centre reaches it, while a click beside the
-// game does nothing. What the window shows is compared with what the
-// headless host renders for the same state, scaled into the part of the
-// window the game is drawn into.
+// The real program in a real (virtual) X window: it starts on the main menu,
+// a click on the writing button opens the chapter menu, hiding and showing
+// the window sends the game to the background and back (the screen shown
+// again as it was), a resized window still maps clicks to the right button,
+// and a quit request ends it cleanly. In a tall and in a wide window every
+// button lies whole inside the window and a click at its centre reaches it,
+// while a click beside the game does nothing. What the window shows is
+// compared with what the headless host renders for the same state, scaled
+// into the part of the window the game is drawn into.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -254,6 +254,12 @@ TEST_P(DesktopWindowOnXvfb, MainMenuThenChapterMenuThenBackgroundAndQuit) {
     EXPECT_TRUE(waitFor(30, [&] {
         return programLog().find("the game comes back to the foreground") != std::string::npos;
     })) << programLog();
+    // The server kept nothing of the unmapped window: it shows again only
+    // what the program sends it again.
+    EXPECT_TRUE(waitFor(30, [&] { return shows(reference.chapterMenu); }))
+        << "the chapter menu did not come back with the window: difference "
+        << framedDifference(seen, reference.chapterMenu) << "\n"
+        << programLog();
 
     const auto resize = [&](int w, int h) {
         width = w;
