@@ -243,16 +243,19 @@ Row visit(const Buttons& buttons, int width, int height, double target) {
     return row;
 }
 
-Row launches() {
+// A window filling a screen of `width` x `height`, or (0) one of the design
+// size on a screen of 2560 x 1440.
+Row launches(int width, int height) {
     const std::string what = "launch to first frame shown (main menu)";
-    const std::string size = "1136x640";
-    VirtualScreen screen(2560, 1440);
+    const std::string size =
+        width > 0 ? std::to_string(width) + "x" + std::to_string(height) : "1136x640";
+    VirtualScreen screen(width > 0 ? width : 2560, width > 0 ? height : 1440);
     if (screen.name().empty()) {
         return unmeasured(what, size, kDesktopLaunchTargetMs, "Xvfb did not start");
     }
     std::vector<double> samples;
     for (int i = 0; i < kLaunches; ++i) {
-        Program game(screen.name(), 0, 0);
+        Program game(screen.name(), width, height);
         if (const std::optional<double> launch = game.waitForFirstFrame()) {
             samples.push_back(*launch);
         }
@@ -261,7 +264,8 @@ Row launches() {
         return unmeasured(what, size, kDesktopLaunchTargetMs, "no frame shown");
     }
     Row row = timedRow("desktop", what, size, samples, kDesktopLaunchTargetMs);
-    row.note = "Xvfb, no GPU; the window at the design size";
+    row.note = width > 0 ? "Xvfb, no GPU; the window filling the screen"
+                         : "Xvfb, no GPU; the window at the design size";
     return row;
 }
 
@@ -281,13 +285,16 @@ void benchDesktop(std::vector<Row>& rows) {
             unmeasured("window frame presented", "2560x1440", kDesktopFrameTargetMs, why));
         rows.push_back(
             unmeasured("window frame presented", "3840x2160", kDesktop4kFrameTargetMs, why));
-        rows.push_back(
-            unmeasured("launch to first frame shown", "1136x640", kDesktopLaunchTargetMs, why));
+        for (const char* size : {"1136x640", "3840x2160"}) {
+            rows.push_back(
+                unmeasured("launch to first frame shown", size, kDesktopLaunchTargetMs, why));
+        }
         return;
     }
     rows.push_back(visit(buttons, 2560, 1440, kDesktopFrameTargetMs));
     rows.push_back(visit(buttons, 3840, 2160, kDesktop4kFrameTargetMs));
-    rows.push_back(launches());
+    rows.push_back(launches(0, 0));
+    rows.push_back(launches(3840, 2160));
 }
 
 }  // namespace bench

@@ -6,7 +6,8 @@
 // 2560 x 1440 and 3840 x 2160, from the finished frame to its pixels sent to
 // the display, waiting for the display to be done with the frame before
 // included (the whole frame's times in the note); and the launch, from
-// starting the program to its first frame shown.
+// starting the program to its first frame shown, in a window of the design
+// size and in one filling a 3840 x 2160 screen.
 #include <vector>
 
 #include "bench/Table.h"
