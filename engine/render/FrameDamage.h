@@ -32,7 +32,13 @@ public:
         bool comparable = true;
         std::uint64_t content = 0;
         bool operator==(const Key& other) const {
-            return comparable && other.comparable && words == other.words;
+            if (!comparable || !other.comparable) return false;
+            // Not the array's ==, which becomes memcmp: the WebAssembly C
+            // library's compares a byte at a time, and a frame compares
+            // thousands of keys.
+            std::uint32_t differ = 0;
+            for (std::size_t i = 0; i < words.size(); ++i) differ |= words[i] ^ other.words[i];
+            return differ == 0;
         }
     };
 
