@@ -55,16 +55,18 @@ inline void copyVectors(std::uint8_t* d, const std::uint8_t* s, int count) {
     for (; i + 4 <= count; i += 4) store4(d + std::size_t(i) * 4, load4(s + std::size_t(i) * 4));
     for (; i < count; ++i) std::memcpy(d + std::size_t(i) * 4, s + std::size_t(i) * 4, 4);
 }
-// Copies `count` texels between pictures. Without bulk-memory instructions
-// the WebAssembly C library's memcpy moves four bytes at a time and sends
-// copies of 512 bytes or more through a call into JavaScript; sixteen-byte
-// vectors copy a row faster there. The x86 C library's copy of a row takes
-// about 1.6 times as long when the destination lies 1 to 63 bytes past the
-// source modulo 4096, as when a surface and a picture of its width each
-// start on their own pages, one a few bytes further in; the vectors take no
-// longer there than elsewhere.
+// Copies `count` texels between pictures. In WebAssembly, sixteen-byte
+// vectors copy a row faster: without bulk-memory instructions the C
+// library's memcpy moves four bytes at a time and sends copies of 512 bytes
+// or more through a call into JavaScript, and with them every copy is a call
+// out of the module, which costs more than a row a tile wide (kept frames
+// copy many such) and gains nothing on a whole row. The x86 C library's copy
+// of a row takes about 1.6 times as long when the destination lies 1 to 63
+// bytes past the source modulo 4096, as when a surface and a picture of its
+// width each start on their own pages, one a few bytes further in; the
+// vectors take no longer there than elsewhere.
 inline void copyTexels(std::uint8_t* d, const std::uint8_t* s, int count) {
-#if defined(__wasm_simd128__) && !defined(__wasm_bulk_memory__)
+#if defined(__wasm_simd128__)
     copyVectors(d, s, count);
 #else
 #if defined(__SSE2__)
