@@ -9,13 +9,19 @@ using Box = FrameDamage::Box;
 
 bool empty(const Box& b) { return b.x0 >= b.x1 || b.y0 >= b.y1; }
 
-// Boxes that overlap or touch are kept as one: stamps along a stroke do.
-bool joins(const Box& a, const Box& b) {
-    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-
 Box unite(const Box& a, const Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+std::int64_t area(const Box& b) { return std::int64_t(b.x1 - b.x0) * (b.y1 - b.y0); }
+
+// Boxes that overlap or touch are kept as one where the box around both
+// holds no more pixels than the two: stamps along a stroke do. The sides of
+// a margin round the screen touch at its corners, and kept as one they
+// would be the whole screen.
+bool joins(const Box& a, const Box& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1 &&
+           area(unite(a, b)) <= area(a) + area(b);
 }
 
 }  // namespace

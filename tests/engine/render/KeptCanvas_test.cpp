@@ -321,5 +321,18 @@ TEST(KeptCanvas, ChangesBetweenTwoLooksAreOneStepAndAClearOnlyWhatWasDrawn) {
     EXPECT_EQ(area(canvas.changedSince(before)), 200 * 100) << "two steps back";
 }
 
+TEST(KeptCanvas, TheSidesOfAMarginRoundTheCanvasChangeAloneNotTheWholeCanvas) {
+    Canvas canvas(200, 100);
+    const std::uint64_t before = canvas.contentId();
+    const auto fill = [&](float x, float y, float w, float h) {
+        canvas.fillRect(Affine::translation(x, y), {w, h}, {0, 0, 0, 1});
+    };
+    fill(0, 0, 200, 10);
+    fill(0, 10, 10, 80);
+    fill(190, 10, 10, 80);
+    fill(0, 90, 200, 10);
+    EXPECT_EQ(area(canvas.changedSince(before)), 2 * 200 * 10 + 2 * 10 * 80);
+}
+
 }  // namespace
 }  // namespace engine
