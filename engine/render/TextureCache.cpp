@@ -118,6 +118,10 @@ bool TextureCache::isPrepared(const std::string& path) const {
     return found != prepared_.end() && found->second->pixels;
 }
 
+void TextureCache::retryFailedPreparations() {
+    std::erase_if(prepared_, [](const auto& entry) { return entry.second->failed; });
+}
+
 bool TextureCache::prepareMore(Preparation& preparation, const std::string& path) {
     std::string fault;
     if (!preparation.read) {

@@ -55,6 +55,9 @@ public:
     bool prepareStep();
     // Whether a picture for `path` waits, prepared in full, for its load.
     bool isPrepared(const std::string& path) const;
+    // Files may have arrived since a preparation failed (the web page fetches
+    // a screen's files after it starts): the failed ones are tried again.
+    void retryFailedPreparations();
 
 private:
     using Bytes = std::vector<std::uint8_t>;

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "hosts/shared/SceneQuery.h"
 #include "hosts/web/FrameSamples.h"
@@ -254,6 +255,9 @@ EMSCRIPTEN_KEEPALIVE const char* bimoWebTakeFrameSamples() {
 // picture a line (page/bimo-loader.js, each time a group arrives).
 EMSCRIPTEN_KEEPALIVE void bimoWebSetWaitingButtons(const char* pictures) {
     gHost->input.setWaitingButtons(hosts::web::lines(pictures));
+    // A group came, so a picture the idle time could not prepare for want of
+    // its file may be there now.
+    engine::TextureCache::instance().retryFailedPreparations();
 }
 
 // The profile main will play in with these program arguments (one a line):

@@ -291,18 +291,40 @@ TEST_F(TextureCacheTest, APreparedPictureIsTheDecodedOneWhileItsFileIsUnchanged)
 // Preparing a broken or missing file writes nothing: the load says what is
 // wrong in the line it would have written anyway.
 TEST_F(TextureCacheTest, PreparingABrokenFileIsSilentAndItsLoadFailsAsBefore) {
-    TextureCache::instance().expect({"MainGame/truncated.png", "MainGame/absent.png"});
+    // Paths of its own: the log names a path once a process, and other tests
+    // load the fixture's broken files.
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(testing::gradient(4, 4), png));
+    png.resize(png.size() / 2);
+    resources_.write("Prepared/truncated.png", png);
+    TextureCache::instance().expect({"Prepared/truncated.png", "Prepared/absent.png"});
     prepareAll();
-    EXPECT_FALSE(TextureCache::instance().isPrepared("MainGame/truncated.png"));
+    EXPECT_FALSE(TextureCache::instance().isPrepared("Prepared/truncated.png"));
     EXPECT_FALSE(TextureCache::instance().prepareStep()) << "a failure is not tried again";
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(TextureCache::instance().addImage("MainGame/truncated.png"), nullptr);
-    EXPECT_EQ(TextureCache::instance().addImage("MainGame/absent.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().addImage("Prepared/truncated.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().addImage("Prepared/absent.png"), nullptr);
     ASSERT_EQ(errors_.size(), 2u);
-    EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load 'MainGame/truncated.png': corrupt picture", 0),
+    EXPECT_EQ(errors_[0].rfind("TEXTURE: cannot load 'Prepared/truncated.png': corrupt picture", 0),
               0u)
         << errors_[0];
-    EXPECT_EQ(errors_[1], "TEXTURE: cannot load 'MainGame/absent.png': not found");
+    EXPECT_EQ(errors_[1], "TEXTURE: cannot load 'Prepared/absent.png': not found");
+}
+
+// The web page fetches a screen's files while the game runs: a picture
+// whose file was not there yet is prepared once the host says files came.
+TEST_F(TextureCacheTest, AFileThatArrivesAfterItsPreparationFailedIsPreparedOnRetry) {
+    TextureCache::instance().expect({"Pictures/late.png"});
+    prepareAll();
+    EXPECT_FALSE(TextureCache::instance().isPrepared("Pictures/late.png"));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(testing::gradient(8, 8), png));
+    resources_.write("Pictures/late.png", png);
+    EXPECT_FALSE(TextureCache::instance().prepareStep()) << "not before the host says so";
+    TextureCache::instance().retryFailedPreparations();
+    prepareAll();
+    EXPECT_TRUE(TextureCache::instance().isPrepared("Pictures/late.png"));
+    EXPECT_TRUE(errors_.empty());
 }
 
 // What the next screen will not load is let go; what is loaded already is
