@@ -85,14 +85,18 @@ const PreparedStamp* StampCache::find(std::uint64_t serial, const Rect& source,
     return found == stamps_.end() ? nullptr : &found->second;
 }
 
+void StampCache::makeRoom(std::size_t size) {
+    if (bytes_ + size <= kMaxBytes) return;
+    stamps_.clear();
+    tinted_.clear();
+    stamped_.clear();
+    bytes_ = 0;
+}
+
 const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source,
                                         const Affine& linear, PreparedStamp stamp) {
     const std::size_t size = bytesOf(stamp);
-    if (bytes_ + size > kMaxBytes) {
-        stamps_.clear();
-        stamped_.clear();
-        bytes_ = 0;
-    }
+    makeRoom(size);
     bytes_ += size;
     stamped_.insert(serial);
     const auto [at, added] = stamps_.try_emplace(keyOf(serial, source, linear));
@@ -101,12 +105,44 @@ const PreparedStamp& StampCache::insert(std::uint64_t serial, const Rect& source
     return at->second;
 }
 
+std::size_t StampCache::TintKeyHash::operator()(const TintKey& k) const {
+    const std::uint64_t h = (k.serial * 0x9E3779B97F4A7C15ull) ^ k.tint;
+    return std::size_t(h ^ (h >> 29));
+}
+
+const Image* StampCache::tinted(const Texture& texture, std::uint32_t tint) {
+    const Image& image = texture.image();
+    if (std::size_t(image.width) * std::size_t(image.height) > kMaxTintedTexels) return nullptr;
+    const TintKey key{texture.serial(), tint};
+    if (const auto found = tinted_.find(key); found != tinted_.end()) return &found->second;
+    if (tintsAsked_.size() >= kMaxTintsAsked) tintsAsked_.clear();
+    if (tintsAsked_.insert(key).second) return nullptr;
+    tintsAsked_.erase(key);
+    const pixel::Tint32 t(pixel::Rgba{tint & 255, tint >> 8 & 255, tint >> 16 & 255, tint >> 24});
+    Image copy = image;
+    for (std::size_t k = 0; k + 4 <= copy.pixels.size(); k += 4) {
+        pixel::store32(&copy.pixels[k], t.apply(pixel::load32(&copy.pixels[k])));
+    }
+    makeRoom(copy.pixels.size());
+    bytes_ += copy.pixels.size();
+    stamped_.insert(key.serial);
+    return &(tinted_[key] = std::move(copy));
+}
+
 void StampCache::forget(std::uint64_t serial) {
     if (stamped_.erase(serial) == 0) return;
     for (auto at = stamps_.begin(); at != stamps_.end();) {
         if (at->first.serial == serial) {
             bytes_ -= bytesOf(at->second);
             at = stamps_.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    for (auto at = tinted_.begin(); at != tinted_.end();) {
+        if (at->first.serial == serial) {
+            bytes_ -= at->second.pixels.size();
+            at = tinted_.erase(at);
         } else {
             ++at;
         }

@@ -49,6 +49,13 @@ public:
     const PreparedStamp* find(std::uint64_t serial, const Rect& source, const Affine& linear) const;
     const PreparedStamp& insert(std::uint64_t serial, const Rect& source, const Affine& linear,
                                 PreparedStamp stamp);
+    // `texture` with every texel tinted by `tint` (packed R G B A, alpha
+    // 255, which keeps each clear and each opaque texel so), for a draw at
+    // whole units to copy its opaque runs from: made the second time the
+    // same texture is asked for at the same tint, as a picture tinted once
+    // (a button pressed) is not worth keeping. Null until then, and for
+    // textures over a million texels.
+    const Image* tinted(const Texture& texture, std::uint32_t tint);
     // Drops the pictures made from a texture that is going away, which no
     // draw can ask for again.
     void forget(std::uint64_t serial);
@@ -64,12 +71,29 @@ private:
     };
     static Key keyOf(std::uint64_t serial, const Rect& source, const Affine& linear);
     static std::size_t bytesOf(const PreparedStamp& stamp);
+    // Room for one more picture of `size` bytes.
+    void makeRoom(std::size_t size);
+
+    struct TintKey {
+        std::uint64_t serial;
+        std::uint32_t tint;
+        bool operator==(const TintKey&) const = default;
+    };
+    struct TintKeyHash {
+        std::size_t operator()(const TintKey& k) const;
+    };
+    static constexpr std::size_t kMaxTintedTexels = std::size_t{1} << 20;
+    // The tints asked for once are forgotten wholesale beyond this many.
+    static constexpr std::size_t kMaxTintsAsked = 1024;
 
     // Dropped wholesale when it outgrows this; a stroke needs at most 360 entries.
     static constexpr std::size_t kMaxBytes = 32u << 20;
     std::unordered_map<Key, PreparedStamp, KeyHash> stamps_;
-    // The textures with stamps here: most textures released (labels,
-    // pictures of a scene) never had one, and need no walk through them all.
+    std::unordered_map<TintKey, Image, TintKeyHash> tinted_;
+    std::unordered_set<TintKey, TintKeyHash> tintsAsked_;
+    // The textures with stamps or tinted copies here: most textures released
+    // (labels, pictures of a scene) never had one, and need no walk through
+    // them all.
     std::unordered_set<std::uint64_t> stamped_;
     std::size_t bytes_ = 0;
 };

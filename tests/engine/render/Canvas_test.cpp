@@ -64,6 +64,36 @@ TEST_F(CanvasTest, TintAndOpacityMultiplyPremultipliedTexels) {
     }
 }
 
+// From its second draw at an opaque tint a texture is drawn from a tinted
+// copy; every draw, at each tint in turn and back, writes what the first did.
+TEST_F(CanvasTest, ATextureDrawnAgainAtOneTintWritesWhatItsFirstDrawWrote) {
+    // Clear, soft and opaque texels, so that runs are copied and blended.
+    Image texels(9, 6);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const std::uint8_t a = x < 2 ? 0 : x < 4 ? std::uint8_t(40 * x + 7 * y) : 255;
+            testing::setTexel(
+                texels, x, y,
+                {std::uint8_t(a * x / 9), std::uint8_t(a * y / 6), std::uint8_t(a / 3), a});
+        }
+    }
+    RefPtr<Texture> piece = Texture::create(std::move(texels));
+    const Image under = gradient(12, 8);
+    const auto draw = [&](Color4F tint) {
+        Canvas canvas(12, 8);
+        canvas.image() = under;
+        canvas.drawTexture(*piece, {0, 0, 9, 6}, at(2, 1), tint);
+        return canvas.image().pixels;
+    };
+    const Color4F grey{0.3f, 0.3f, 0.3f, 1}, warm{0.9f, 0.6f, 0.2f, 1};
+    const auto firstGrey = draw(grey), firstWarm = draw(warm);
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(draw(grey), firstGrey) << "grey, draw " << again + 2;
+        EXPECT_EQ(draw(warm), firstWarm) << "warm, draw " << again + 2;
+    }
+    EXPECT_NE(firstGrey, firstWarm);
+}
+
 TEST_F(CanvasTest, FadedPictureBlendsOverWhatIsBeneath) {
     Canvas canvas(4, 4);
     canvas.clear({0, 0, 255, 255});
