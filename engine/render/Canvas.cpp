@@ -402,10 +402,13 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
         if (place.box.empty()) return;
         markDrawn(place.box.x0, place.box.y0, place.box.x1, place.box.y1);
         const bool opaque = picture.opaque;
-        // A texture drawn at one opaque tint again and again (a model
+        // A whole texture drawn at one opaque tint again and again (a model
         // character in grey) is copied from a tinted copy made once, whose
-        // opaque runs are the texture's own.
-        if (tinted && mode == BlendMode::Normal && picture.texture && t.a == 255) {
+        // opaque runs are the texture's own. A frame of an atlas is not: the
+        // copy would be of the whole atlas.
+        const bool wholeTexture =
+            e.x0 == 0 && e.y0 == 0 && e.x1 == float(image.width) && e.y1 == float(image.height);
+        if (tinted && wholeTexture && mode == BlendMode::Normal && picture.texture && t.a == 255) {
             const std::uint32_t packed = t.r | t.g << 8 | t.b << 16 | t.a << 24;
             if (const Image* copy = StampCache::instance().tinted(*picture.texture, packed)) {
                 const SourceTexels copied{copy, src.x0, src.y0, src.x1, src.y1, src.rows};

@@ -54,7 +54,7 @@ public:
     // whole units to copy its opaque runs from: made the second time the
     // same texture is asked for at the same tint, as a picture tinted once
     // (a button pressed) is not worth keeping. Null until then, and for
-    // textures over a million texels.
+    // textures over half a million texels, whose copy would hold up a frame.
     const Image* tinted(const Texture& texture, std::uint32_t tint);
     // Drops the pictures made from a texture that is going away, which no
     // draw can ask for again.
@@ -82,7 +82,7 @@ private:
     struct TintKeyHash {
         std::size_t operator()(const TintKey& k) const;
     };
-    static constexpr std::size_t kMaxTintedTexels = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxTintedTexels = std::size_t{1} << 19;
     // The tints asked for once are forgotten wholesale beyond this many.
     static constexpr std::size_t kMaxTintsAsked = 1024;
 
