@@ -101,11 +101,40 @@ var BimoWebLibrary = {
     }
   },
 
+  // The safe area's box, read again only when something may have moved it:
+  // reading an element's box makes the browser lay the page out first,
+  // which every frame would pay for while nothing changed.
+  $BimoSafeArea: {
+    box: null,
+    watched: false,
+    viewport: '',
+
+    read: function() {
+      var a = BimoSafeArea;
+      var viewport = window.innerWidth + 'x' + window.innerHeight + '@' + window.devicePixelRatio;
+      if (!a.watched) {
+        a.watched = true;
+        var forget = function() { a.box = null; };
+        // Turned from one landscape to the other, the viewport stays the
+        // same but the notch's inset goes to the other side.
+        window.addEventListener('orientationchange', forget);
+        if (window.screen.orientation) window.screen.orientation.addEventListener('change', forget);
+        if (window.ResizeObserver) new ResizeObserver(forget).observe(document.getElementById('safe'));
+      }
+      if (!a.box || viewport !== a.viewport) {
+        a.box = document.getElementById('safe').getBoundingClientRect();
+        a.viewport = viewport;
+      }
+      return a.box;
+    },
+  },
+
   // The page's viewport, its safe area (inside a notch or rounded corners,
   // as the #safe element's insets say) in CSS pixels, and the device pixel
   // ratio: seven doubles from `out` on.
+  bimo_web_measure__deps: ['$BimoSafeArea'],
   bimo_web_measure: function(out) {
-    var safe = document.getElementById('safe').getBoundingClientRect();
+    var safe = BimoSafeArea.read();
     var values = [window.innerWidth, window.innerHeight, safe.left, safe.top, safe.width,
                   safe.height, window.devicePixelRatio || 1];
     for (var i = 0; i < values.length; ++i) HEAPF64[(out >> 3) + i] = values[i];
