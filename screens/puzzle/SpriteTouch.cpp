@@ -1,5 +1,7 @@
 #include "screens/puzzle/SpriteTouch.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 
@@ -63,7 +65,9 @@ bool SpriteTouch::paintedAt(engine::Vec2 location) {
     hitCanvas->begin();
     hitCanvas->visitNode(*picture);
     hitCanvas->end();
-    const int alpha = canvas.image().row(r)[c * 4 + 3];
+    // Read, not written: the writable pixels would count the canvas as changed.
+    const engine::Image& drawn = std::as_const(canvas).image();
+    const int alpha = drawn.row(r)[c * 4 + 3];
     hitCanvas->clear(0, 0, 0, 0);
     canvas.resetClip();
     return alpha > kClaimAlpha;
