@@ -71,10 +71,9 @@ void Canvas::endBatch() {
         damage_.begin(width(), height());
         for (std::size_t k = 0; k < batch_.size(); ++k) {
             const RowRange& r = ranges_[k];
-            damage_.add(keyOf(batch_[k]), {r.x0, r.y0, r.x1, r.y1}, hidden_.data() + r.offset, r.y0,
-                        r.y1);
+            damage_.add(keyOf(batch_[k]), {r.x0, r.y0, r.x1, r.y1}, r.offset);
         }
-        boxes = damage_.finish([this](std::size_t op, std::uint64_t since) {
+        boxes = damage_.finish(hidden_, [this](std::size_t op, std::uint64_t since) {
             return changedOnSurface(batch_[op], since);
         });
     } else {

@@ -84,6 +84,24 @@ const std::vector<Case>& cases() {
              c.drawTexture(first, whole(first), Affine::translation(30, 20), kWhite);
              c.drawTexture(second, whole(second), Affine::translation(34, 23), kWhite);
          }},
+        {"a picture moves beneath a cover with a hole in it",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             c.drawTexture(*p.glow, whole(*p.glow),
+                           Affine::translation(14 + 1.5f * f, 17 + 0.5f * f), kWhite);
+             c.drawTexture(*p.cover, whole(*p.cover), Affine::translation(10, 15), kWhite);
+         }},
+        {"pictures are born and gone among others that stay",
+         [](Canvas& c, Pictures& p, int f) {
+             backdrop(c, p);
+             for (int k = 0; k < (f * 3) % 5 + 1; ++k) {
+                 c.drawTexture(*p.glow, whole(*p.glow),
+                               Affine::translation(float(4 + 11 * k), 3.5f + float(f + k) * 2) *
+                                   Affine::rotation(0.4f * float(f - k)),
+                               kWhite, BlendMode::Additive);
+             }
+             c.drawTexture(*p.other, whole(*p.other), Affine::translation(30, 30), kWhite);
+         }},
         {"tint, rotation and blending change",
          [](Canvas& c, Pictures& p, int f) {
              backdrop(c, p);
@@ -299,6 +317,54 @@ TEST(KeptCanvas, AStampIntoAShownCanvasRedrawsOnlyTheTilesItTouches) {
         shown = kept.contentId();
         Canvas fresh(w, h);
         frame(fresh);
+        ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none") << step.what;
+    }
+    AutoreleasePool::instance().drain();
+}
+
+TEST(KeptCanvas, AMovingOrTurningPictureRedrawsOnlyWhereItWasAndIsShown) {
+    constexpr int w = 256, h = 160;
+    RefPtr<Texture> background = Texture::create(gradient(w, h));
+    RefPtr<Texture> glow = Texture::create(solid(9, 7, {80, 40, 20, 120}));
+    RefPtr<Texture> cover = Texture::create(solid(40, 40, {10, 90, 10, 255}));
+    struct Step {
+        const char* what;
+        Affine glowAt;
+        long mostArea;
+    };
+    // Each placement after the first is compared with the one before it.
+    const auto turned = [](float angle) {
+        return Affine::translation(60, 120) * Affine::rotation(angle) *
+               Affine::translation(-4.5f, -3.5f);
+    };
+    // Each placement after the first is compared with the one before it. A
+    // placed glow's box is 10 x 8 pixels, a turned one's at most 14 x 14.
+    const Step steps[] = {
+        {"the first frame", Affine::translation(10, 10), long(w) * h},
+        {"a small picture moves far", Affine::translation(200, 100), 2 * 10 * 8},
+        {"it turns", turned(0.3f), 10 * 8 + 14 * 14},
+        {"it turns a little more in place", turned(0.6f), 14 * 14},
+        {"it moves beneath an opaque cover", Affine::translation(110, 60), 14 * 14},
+        {"it moves on beneath the cover", Affine::translation(115.5f, 62.25f), 0},
+        {"it comes out from under the cover", Affine::translation(150, 62), 10 * 8},
+    };
+    const auto frame = [&](Canvas& c, const Affine& glowAt) {
+        c.beginBatch();
+        c.clear({0, 0, 0, 255});
+        c.drawTexture(*background, whole(*background), Affine::identity(), kWhite);
+        c.drawTexture(*glow, whole(*glow), glowAt, kWhite);
+        c.drawTexture(*cover, whole(*cover), Affine::translation(100, 50), kWhite);
+        c.endBatch();
+    };
+    Canvas kept(w, h);
+    kept.setRetained(true);
+    std::uint64_t shown = 0;
+    for (const Step& step : steps) {
+        frame(kept, step.glowAt);
+        EXPECT_LE(area(kept.changedSince(shown)), step.mostArea) << step.what;
+        shown = kept.contentId();
+        Canvas fresh(w, h);
+        frame(fresh, step.glowAt);
         ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none") << step.what;
     }
     AutoreleasePool::instance().drain();
