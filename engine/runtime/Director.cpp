@@ -84,6 +84,8 @@ void Director::runWithScene(Scene* scene) {
     }
     next_ = scene;
     setNextScene();
+    // The frame's size is settled by the first scene.
+    TransitionFade::preparePictures(framebuffer_.width(), framebuffer_.height());
 }
 
 void Director::replaceScene(Scene* scene) {

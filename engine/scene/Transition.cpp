@@ -100,6 +100,13 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
     return createTransition<TransitionFade>(duration, scene);
 }
 
+void TransitionFade::preparePictures(int width, int height) {
+    std::vector<Canvas>& spare = spareFadePictures();
+    std::erase_if(spare,
+                  [&](const Canvas& c) { return c.width() != width || c.height() != height; });
+    while (spare.size() < 2) spare.emplace_back(width, height);
+}
+
 TransitionFade::~TransitionFade() {
     std::vector<Canvas>& spare = spareFadePictures();
     for (Canvas* picture : {&outPicture_, &inPicture_}) {

@@ -51,6 +51,9 @@ class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene);
     const char* describe() const override { return "TransitionFade"; }
+    // Makes the two pictures a fade of frames `width` x `height` draws into,
+    // so that the first fade's first frame does not pay for their memory.
+    static void preparePictures(int width, int height);
 
 protected:
     ~TransitionFade() override;
