@@ -181,6 +181,8 @@ private:
     // Per recorded operation, the columns of its rows that later ones cover.
     void findHidden();
     void replay(const BatchOp& op);
+    // Where on this surface `op`, of a canvas's drawn part alone, may draw.
+    Box drawnPartOnSurface(const BatchOp& op) const;
     // Whether `op` places its texels at whole units (a copy, no sampling).
     static bool copiedWhole(const BatchOp& op);
     // Where, on this surface, `op` (which reads another canvas) may draw

@@ -71,7 +71,14 @@ void Canvas::endBatch() {
         damage_.begin(width(), height());
         for (std::size_t k = 0; k < batch_.size(); ++k) {
             const RowRange& r = ranges_[k];
-            damage_.add(keyOf(batch_[k]), {r.x0, r.y0, r.x1, r.y1}, r.offset);
+            PixelBox shows{r.x0, r.y0, r.x1, r.y1};
+            if (batch_[k].drawnOnly) {
+                const Box drawn = drawnPartOnSurface(batch_[k]);
+                shows = shows.intersect({drawn.x0, drawn.y0, drawn.x1, drawn.y1});
+            }
+            if (shows.empty()) shows = {r.x0, r.y0, r.x0, r.y0};
+            damage_.add(keyOf(batch_[k]), {shows.x0, shows.y0, shows.x1, shows.y1},
+                        r.offset + std::size_t(shows.y0 - r.y0));
         }
         boxes = damage_.finish(hidden_, [this](std::size_t op, std::uint64_t since) {
             return changedOnSurface(batch_[op], since);
@@ -114,12 +121,13 @@ FrameDamage::Key Canvas::keyOf(const BatchOp& op) {
     const auto putRect = [&](const Rect& r) {
         put(r.origin.x), put(r.origin.y), put(r.size.width), put(r.size.height);
     };
-    // Textures never change; another canvas is known by what changed in
-    // it, and a cross-fade, which changes all over at every step, by the
-    // content ids of its two.
+    // Textures never change, and those over the same pixels draw alike (a
+    // background the next screen shows again); another canvas is known by
+    // what changed in it, and a cross-fade, which changes all over at every
+    // step, by the content ids of its two.
     std::uint64_t id = 0;
     if (op.picture.texture) {
-        id = op.picture.texture->serial();
+        id = op.picture.texture->pixels()->serial;
     } else if (op.kind == BatchOp::Kind::Picture && op.canvas) {
         key.comparable = op.contentId != 0;
         key.content = op.contentId;
@@ -174,6 +182,14 @@ void Canvas::replay(const BatchOp& op) {
             }
             break;
     }
+}
+
+Canvas::Box Canvas::drawnPartOnSurface(const BatchOp& op) const {
+    // A canvas's clear texels draw nothing: its ink shows nowhere else.
+    const Rect drawn = op.canvas->drawnBounds();
+    if (drawn.size.width <= 0 || drawn.size.height <= 0) return {};
+    const PixelBox p = boundsOnSurface(drawnPartToCanvas(op.toCanvas, drawn), drawn.size, height());
+    return {p.x0, p.y0, p.x1, p.y1};
 }
 
 bool Canvas::copiedWhole(const BatchOp& op) {

@@ -95,6 +95,12 @@ bool Texture::PixelsBuilder::examine(int rows) {
     return examined_ >= picture.height;
 }
 
+std::shared_ptr<const Texture::Pixels> Texture::PixelsBuilder::take() {
+    static std::uint64_t nextSerial = 1;
+    if (pixels_) pixels_->serial = nextSerial++;
+    return std::move(pixels_);
+}
+
 Texture* Texture::create(Image image, std::string key) {
     PixelsBuilder builder(std::move(image));
     builder.examine(std::numeric_limits<int>::max());

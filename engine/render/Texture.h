@@ -23,6 +23,9 @@ public:
         Image image;
         bool opaque = false;
         std::vector<Run> opaqueRuns, visibleSpans;
+        // Distinct for every picture made ready: the textures that show the
+        // same pixels draw the same, whichever of them a frame uses.
+        std::uint64_t serial = 0;
     };
 
     // Pixels made ready for the compositor a band of rows at a time (what
@@ -34,7 +37,7 @@ public:
         // Examines up to `rows` more rows; true once every row is.
         bool examine(int rows);
         int width() const { return pixels_->image.width; }
-        std::shared_ptr<const Pixels> take() { return std::move(pixels_); }
+        std::shared_ptr<const Pixels> take();
 
     private:
         std::shared_ptr<Pixels> pixels_;

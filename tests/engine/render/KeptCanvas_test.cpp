@@ -370,6 +370,64 @@ TEST(KeptCanvas, AMovingOrTurningPictureRedrawsOnlyWhereItWasAndIsShown) {
     AutoreleasePool::instance().drain();
 }
 
+TEST(KeptCanvas, ANewScreenRedrawsOnlyWhatItDoesNotShareWithTheOneBefore) {
+    constexpr int w = 256, h = 160;
+    RefPtr<Texture> background = Texture::create(gradient(w, h));
+    // The next screen loads the same picture again: a texture of its own
+    // over the same pixels.
+    RefPtr<Texture> sameBackground = Texture::create(background->pixels(), "again");
+    RefPtr<Texture> dot = Texture::create(solid(3, 3, {0, 0, 0, 200}));
+    Canvas empty(w, h), ink(w, h);
+    ink.drawTexture(*dot, whole(*dot), Affine::translation(100, 70), kWhite);
+    struct Step {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+        long mostArea;
+    };
+    const auto screen = [](Canvas& c, const Texture& back) {
+        c.clear({0, 0, 0, 255});
+        c.drawTexture(back, whole(back), Affine::identity(), kWhite);
+    };
+    const Step steps[] = {
+        {"the first screen", [&](Canvas& c) { screen(c, *background); }, long(w) * h},
+        {"the next one shows the same picture", [&](Canvas& c) { screen(c, *sameBackground); }, 0},
+        {"and an empty render target",
+         [&](Canvas& c) {
+             screen(c, *sameBackground);
+             c.drawCanvasDrawn(empty, Affine::identity(), kWhite);
+         },
+         0},
+        {"a screen with a dot of its own",
+         [&](Canvas& c) {
+             screen(c, *background);
+             c.drawTexture(*dot, whole(*dot), Affine::translation(20, 20), kWhite);
+         },
+         4 * 4},
+        {"a render target with ink instead",
+         [&](Canvas& c) {
+             screen(c, *background);
+             c.drawCanvasDrawn(ink, Affine::identity(), kWhite);
+         },
+         2 * 4 * 4},
+    };
+    Canvas kept(w, h);
+    kept.setRetained(true);
+    std::uint64_t shown = 0;
+    for (const Step& step : steps) {
+        kept.beginBatch();
+        step.draw(kept);
+        kept.endBatch();
+        EXPECT_LE(area(kept.changedSince(shown)), step.mostArea) << step.what;
+        shown = kept.contentId();
+        Canvas fresh(w, h);
+        fresh.beginBatch();
+        step.draw(fresh);
+        fresh.endBatch();
+        ASSERT_EQ(firstDifference(std::as_const(kept).image(), fresh.image()), "none") << step.what;
+    }
+    AutoreleasePool::instance().drain();
+}
+
 TEST(KeptCanvas, ChangesBetweenTwoLooksAreOneStepAndAClearOnlyWhatWasDrawn) {
     Canvas canvas(200, 100);
     const std::uint64_t before = canvas.contentId();
