@@ -134,7 +134,16 @@ void premultiplyRgba(const std::uint8_t* s, std::uint8_t* d, int width) {
 }
 
 void expandRgb(const std::uint8_t* s, std::uint8_t* d, int width) {
-    for (int x = 0; x < width; ++x, s += 3, d += 4) {
+    // A texel's three bytes are read as a word (its fourth byte, the next
+    // texel's, is replaced by the alpha); the last texel has no next.
+    int x = 0;
+    for (; x + 1 < width; ++x, s += 3, d += 4) {
+        std::uint32_t texel;
+        std::memcpy(&texel, s, 4);
+        texel |= 0xFF000000u;
+        std::memcpy(d, &texel, 4);
+    }
+    for (; x < width; ++x, s += 3, d += 4) {
         d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
     }
 }

@@ -53,25 +53,27 @@ using Lanes = std::int16_t __attribute__((vector_size(16)));
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
 inline Lanes absolute(Lanes v) {
-    const Lanes sign = v >> 15;
-    return (v ^ sign) - sign;
+    const Lanes negated = -v;
+    return v > negated ? v : negated;
 }
 
 inline Lanes choose(Lanes mask, Lanes yes, Lanes no) { return (mask & yes) | (~mask & no); }
 
-// A pixel of four bytes moves as one word; three bytes go lane by lane, since
-// a partial copy into the vector would stall every load on the store before it.
-template <int N>
-inline Lanes load(const std::uint8_t* p) {
-    if constexpr (N == 4) {
-        Bytes bytes = {};
-        std::memcpy(&bytes, p, 4);
-        return __builtin_convertvector(bytes, Lanes);
-    } else {
-        Lanes v = {};
-        for (int k = 0; k < N; ++k) v[k] = p[k];
-        return v;
-    }
+// A pixel's bytes are read as one word, of four bytes even for a pixel of
+// three where the row goes on past it (the extra lane is worked out and never
+// stored); the last pixel of three goes lane by lane. Three bytes are stored
+// lane by lane, since a word stored over the next pixel's first byte would
+// stall the load of that pixel on the store.
+inline Lanes loadWord(const std::uint8_t* p) {
+    Bytes bytes = {};
+    std::memcpy(&bytes, p, 4);
+    return __builtin_convertvector(bytes, Lanes);
+}
+
+inline Lanes loadLanes(const std::uint8_t* p, int count) {
+    Lanes v = {};
+    for (int k = 0; k < count; ++k) v[k] = p[k];
+    return v;
 }
 
 template <int N>
@@ -85,18 +87,26 @@ inline void store(std::uint8_t* p, Lanes v) {
 }
 
 template <int N>
+inline void paethPixel(std::uint8_t* row, Lanes raw, Lanes b, Lanes& a, Lanes& c) {
+    const Lanes towardsB = b - c, towardsA = a - c;
+    const Lanes pa = absolute(towardsB), pb = absolute(towardsA),
+                pc = absolute(towardsA + towardsB);
+    const Lanes predicted = choose((pa <= pb) & (pa <= pc), a, choose(pb <= pc, b, c));
+    a = (raw + predicted) & 0xFF;
+    store<N>(row, a);
+    c = b;
+}
+
+template <int N>
 void paeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
     Lanes a = {}, c = {};
-    for (std::size_t i = 0; i < length; i += N) {
-        const Lanes b = load<N>(prior + i);
-        const Lanes towardsB = b - c, towardsA = a - c;
-        const Lanes pa = absolute(towardsB), pb = absolute(towardsA),
-                    pc = absolute(towardsA + towardsB);
-        const Lanes predicted = choose((pa <= pb) & (pa <= pc), a, choose(pb <= pc, b, c));
-        a = (load<N>(row + i) + predicted) & 0xFF;
-        store<N>(row + i, a);
-        c = b;
+    std::size_t i = 0;
+    if constexpr (N == 4 || N == 3) {
+        for (; i + 4 <= length; i += N)
+            paethPixel<N>(row + i, loadWord(row + i), loadWord(prior + i), a, c);
     }
+    for (; i < length; i += N)
+        paethPixel<N>(row + i, loadLanes(row + i, N), loadLanes(prior + i, N), a, c);
 }
 
 template <int N>

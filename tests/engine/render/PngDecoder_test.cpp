@@ -90,7 +90,7 @@ TEST(PngDecoderTest, EveryFilterAndColourTypeDecodesAsTheGeneralDecoder) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1, 1}, {5, 3}, {37, 9}};
+    const Size sizes[] = {{1, 1}, {2, 6}, {5, 3}, {37, 9}};
     for (int channels = 1; channels <= 4; ++channels) {
         for (int filter = 0; filter <= 4; ++filter) {
             for (const Size& size : sizes) {
