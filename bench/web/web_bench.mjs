@@ -9,7 +9,9 @@
 // frames: the native program's (bench_game --native-writing,
 // bench/NativeWriting.h), then the page's, then the page's again and the
 // native program's, and so on for 420 frames each, so that whatever else
-// the machine does falls on both alike. The page's bench mode (?bench) times
+// the machine does falls on both alike. The native program draws its frames
+// a 60th of a second apart, as the page gets them, not back to back, where
+// each would find the caches warm from the one before. The page's bench mode (?bench) times
 // each of its frames inside the page: the update, the drawing, and the
 // picture put onto the page's canvas, which every web frame does and which
 // is counted in. The same is then played once more on the module built
