@@ -11,7 +11,8 @@
 // native program's, and so on for 420 frames each, so that whatever else
 // the machine does falls on both alike. The native program draws its frames
 // a 60th of a second apart, as the page gets them, not back to back, where
-// each would find the caches warm from the one before. The page's bench mode (?bench) times
+// each would find the caches warm from the one before, and the page's frame
+// loop is paused during the native turns. The page's bench mode (?bench) times
 // each of its frames inside the page: the update, the drawing, and the
 // picture put onto the page's canvas, which every web frame does and which
 // is counted in. The same is then played once more on the module built
@@ -219,8 +220,13 @@ async function measureBeside(native, browser, url, query) {
     frames += samples.length;
     moved.push(...samples.filter((s) => s[3] > 0).map((s) => [turn, ...s]));
   };
+  // The page stands still meanwhile: its frames would share the core with
+  // the native ones, and its sheet's clock would run out before the last
+  // turn (the native one's runs a 60th of a second a frame).
   const writeNatively = async (turn) => {
+    await page.evaluate(() => window.Module.pauseMainLoop());
     nativeFrames.push(...(await native.write(turnFrames)).map((f) => [turn, ...f]));
+    await page.evaluate(() => window.Module.resumeMainLoop());
   };
   for (let turn = 0; turn < turns; ++turn) {
     const order = turn % 2 ? [writeOnPage, writeNatively] : [writeNatively, writeOnPage];
