@@ -6,6 +6,7 @@
 
 #include "engine/render/Canvas.h"
 #include "engine/render/PixelMath.h"
+#include "engine/render/PixelVectors.h"
 #include "engine/render/Texture.h"
 
 namespace engine::canvas_detail {
@@ -119,9 +120,31 @@ const Image* StampCache::tinted(const Texture& texture, std::uint32_t tint) {
     if (tintsAsked_.insert(key).second) return nullptr;
     tintsAsked_.erase(key);
     const pixel::Tint32 t(pixel::Rgba{tint & 255, tint >> 8 & 255, tint >> 16 & 255, tint >> 24});
-    Image copy = image;
-    for (std::size_t k = 0; k + 4 <= copy.pixels.size(); k += 4) {
-        pixel::store32(&copy.pixels[k], t.apply(pixel::load32(&copy.pixels[k])));
+    Image copy;
+    copy.width = image.width, copy.height = image.height;
+    copy.pixels.resize(image.pixels.size());
+    // A tinted clear texel stays clear: only each row's visible span is
+    // tinted, as the copy is made in the frame that asks for it.
+    const pixel::Lanes factors = t.lanes();
+    for (int y = 0; y < image.height; ++y) {
+        const Texture::Run span = texture.visibleSpans()[std::size_t(y)];
+        const std::uint8_t* from = image.row(y);
+        std::uint8_t* to = copy.row(y);
+        const int begin = std::min(span.begin, span.end);
+        std::memset(to, 0, std::size_t(begin) * 4);
+        std::memset(to + std::size_t(span.end) * 4, 0, std::size_t(image.width - span.end) * 4);
+        int x = begin;
+        if constexpr (pixel::kVectorPixels) {
+            for (; x + 4 <= span.end; x += 4) {
+                const pixel::Texels4 v = pixel::load4(from + std::size_t(x) * 4);
+                pixel::store4(to + std::size_t(x) * 4,
+                              pixel::isClear(v) ? v : pixel::scale(v, factors));
+            }
+        }
+        for (; x < span.end; ++x) {
+            pixel::store32(to + std::size_t(x) * 4,
+                           t.apply(pixel::load32(from + std::size_t(x) * 4)));
+        }
     }
     makeRoom(copy.pixels.size());
     bytes_ += copy.pixels.size();

@@ -67,11 +67,14 @@ TEST_F(CanvasTest, TintAndOpacityMultiplyPremultipliedTexels) {
 // From its second draw at an opaque tint a texture is drawn from a tinted
 // copy; every draw, at each tint in turn and back, writes what the first did.
 TEST_F(CanvasTest, ATextureDrawnAgainAtOneTintWritesWhatItsFirstDrawWrote) {
-    // Clear, soft and opaque texels, so that runs are copied and blended.
+    // Clear, soft and opaque texels, so that runs are copied and blended;
+    // clear ends on both sides and a clear row, which the copy leaves out.
     Image texels(9, 6);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 9; ++x) {
-            const std::uint8_t a = x < 2 ? 0 : x < 4 ? std::uint8_t(40 * x + 7 * y) : 255;
+            const std::uint8_t a = x < 2 || x == 8 || y == 4 ? 0
+                                   : x < 4                   ? std::uint8_t(40 * x + 7 * y)
+                                                             : 255;
             testing::setTexel(
                 texels, x, y,
                 {std::uint8_t(a * x / 9), std::uint8_t(a * y / 6), std::uint8_t(a / 3), a});
