@@ -23,7 +23,12 @@ struct Ahead {
     std::vector<std::string> pictures;
 };
 
-const std::vector<std::string> kMainMenu = {"comFiles/quanBg.png", "StartView/yu.png"};
+// Every picture the main menu loads, the largest first.
+const std::vector<std::string> kMainMenu = {"comFiles/quanBg.png",     "StartView/yu.png",
+                                            "comFiles/xieziUp.png",    "comFiles/xieziDown.png",
+                                            "comFiles/jiangjieUp.png", "comFiles/jiangjieDown.png",
+                                            "comFiles/jianghuUp.png",  "comFiles/jianghuDown.png",
+                                            "comFiles/aboutUp.png",    "comFiles/aboutDown.png"};
 
 // The main menu follows the splash and the score screen. From the main menu
 // a child goes on to the tracing sheet or a calligraphy sheet: the words

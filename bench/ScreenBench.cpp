@@ -72,11 +72,19 @@ private:
     }
 
     void splashAndMenus() {
+        // A host prepares the main menu's pictures in the time the splash's
+        // frames leave it, after presenting each: that work runs between
+        // the timed frames here (the playthrough counts it in them).
         FrameTimes splash;
         while (player_.host.findByClass("SplashScene") && splash.total.size() < 600) {
             player_.timeFrames(splash, 1);
+            player_.host.idle(hosts::headless::HeadlessHost::kIdlePiecesPerFrame);
         }
-        frames("splash", splash);
+        if (!splash.empty()) {
+            Row row = frameRow("frame", "splash", size_, splash);
+            row.note = "the host's idle work between frames, untimed";
+            rows_.push_back(row);
+        }
         if (!player_.waitFor("MainView")) return;
 
         FrameTimes menu;

@@ -68,8 +68,7 @@ void HeadlessHost::step(int frames) {
         // The idle time a 60 Hz host has after presenting, counted in
         // pieces, not time, so what gets prepared when is the same on
         // every run; the frame's time includes it.
-        int pieces = 0;
-        director.idle([&] { return pieces++ < idlePieces_; });
+        idle(idlePieces_);
         ++frames_;
         if (frameTimes_) {
             frameTimes_->push_back(
@@ -78,6 +77,11 @@ void HeadlessHost::step(int frames) {
         }
         if (observer_) observer_->afterFrame(root(), director.getTotalTime());
     }
+}
+
+void HeadlessHost::idle(int pieces) {
+    int begun = 0;
+    engine::Director::instance().idle([&] { return begun++ < pieces; });
 }
 
 void HeadlessHost::advance(double seconds) {

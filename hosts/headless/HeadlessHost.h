@@ -69,6 +69,9 @@ public:
     // Pieces of idle work after each frame from now on (0: none, the frame
     // alone, for a benchmark of the frames' own work).
     void setIdlePieces(int piecesPerFrame) { idlePieces_ = piecesPerFrame; }
+    // Runs `pieces` pieces of idle work now, as a step does after its frame
+    // (a benchmark that times the frames alone runs them in between).
+    void idle(int pieces);
 
     // Touches in design units. Each queues its event and runs one frame, in
     // which the event is dispatched.

@@ -56,6 +56,14 @@ void expectShown(const std::vector<std::string>& pictures) {
     for (const std::string& path : pictures) EXPECT_TRUE(keys.count(path)) << path;
 }
 
+// Each picture the screen on stage shows is among the prepared ones.
+void expectAllPrepared(const std::vector<std::string>& pictures) {
+    std::set<std::string> keys;
+    collectShown(hosts::stageRoot(), keys);
+    const std::set<std::string> prepared(pictures.begin(), pictures.end());
+    for (const std::string& key : keys) EXPECT_TRUE(prepared.count(key)) << key;
+}
+
 struct Visit {
     engine::DeviceProfile profile;
     const char* sheetButton;
@@ -74,6 +82,9 @@ TEST_P(PicturesAhead, TheSplashAndTheMainMenuPrepareWhatTheNextScreenLoads) {
         EXPECT_FALSE(menu.empty());
         ASSERT_TRUE(showsClass(host, "MainView", 600));
         expectShown(menu);
+        // All of them: the splash's last frame builds the menu, and
+        // decoding even its background there takes most of a frame.
+        expectAllPrepared(menu);
     }
     ASSERT_TRUE(showsClass(host, "MainView", 600));
     const std::vector<std::string> sheets = prepareAhead(host);
