@@ -152,6 +152,13 @@ class NativeWriter {
 const feedbackShown = async (page) =>
   /"MainGame\/w\d\.png"/.test(JSON.stringify(await page.evaluate(() => window.bimoDebug.dump())));
 
+// Whether the sheet still takes strokes: it stops once its clock runs out.
+const sheetWritable = async (page) => {
+  const takes = (node) => (node.class === 'MainGameScene' && !!node.touch) ||
+                          node.children.some(takes);
+  return takes(await page.evaluate(() => window.bimoDebug.dump()));
+};
+
 async function measure(browser, url, query = '') {
   const native = new NativeWriter();
   try {
@@ -232,6 +239,7 @@ async function measureBeside(native, browser, url, query) {
     const order = turn % 2 ? [writeOnPage, writeNatively] : [writeNatively, writeOnPage];
     for (const write of order) await write(turn);
   }
+  if (!(await sheetWritable(page))) throw new NotMeasured('the sheet\'s clock ran out while writing');
   await finger.play([['touchend', figureOfEight(angle)]]);
   // What was written is judged: the strokes reached the sheet.
   await finger.tap('MainGame/finish_btn_1.png', () => feedbackShown(page), 1);
