@@ -387,7 +387,8 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
                            int(std::floor(ry0)),
                            int(std::ceil(rx1)),
                            int(std::ceil(ry1)),
-                           picture.rows};
+                           picture.rows,
+                           picture.texture ? picture.texture->whiteAlphas() : nullptr};
     // The whole draw, and the part of it drawn now (a kept frame redraws pieces).
     const PixelBox whole = boundsOnSurface(toCanvas, source.size, height())
                                .intersect(clipBox(image_, clipped_, clip_));

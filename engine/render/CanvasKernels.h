@@ -25,6 +25,8 @@ struct SourceTexels {
     // Per texel row, the columns [begin, end) outside which every texel is
     // clear; null when not known.
     const Texture::Run* rows = nullptr;
+    // The picture's alphas when it is white throughout (Texture::whiteAlphas), or null.
+    const std::uint8_t* whiteAlphas = nullptr;
     const std::uint8_t* rowOrNull(int y) const {
         return y < y0 || y >= y1 ? nullptr : image->row(y);
     }
@@ -350,6 +352,20 @@ struct Taps4 {
     }
 };
 
+// put4 onto the first `count` pixels at d alone: the last pixels of a row,
+// where the missing ones have clear taps and are not written back.
+template <BlendMode Mode>
+inline void putUpTo4(std::uint8_t* d, int count, pixel::Lanes first, pixel::Lanes last) {
+    if (count == 4) {
+        put4<Mode>(d, first, last);
+        return;
+    }
+    std::uint8_t part[16];
+    std::memcpy(part, d, std::size_t(count) * 4);
+    put4<Mode>(part, first, last);
+    std::memcpy(d, part, std::size_t(count) * 4);
+}
+
 // Filters, tints and blends the pixels of `taps` onto the `count` pixels at d.
 template <BlendMode Mode, bool Tinted>
 inline void blendTaps(std::uint8_t* d, int count, const Taps4& taps, pixel::Lanes tint) {
@@ -363,16 +379,32 @@ inline void blendTaps(std::uint8_t* d, int count, const Taps4& taps, pixel::Lane
     pixel::Lanes last =
         pixel::bilinear(p0, p1, p2, p3, pixel::secondPair(taps.fx), pixel::secondPair(taps.fy));
     if constexpr (Tinted) first = pixel::mul255(first, tint), last = pixel::mul255(last, tint);
-    if (count == 4) {
-        put4<Mode>(d, first, last);
-        return;
-    }
-    // The last pixels of a row: the missing ones have clear taps and are not
-    // written back.
-    std::uint8_t part[16];
-    std::memcpy(part, d, std::size_t(count) * 4);
-    put4<Mode>(part, first, last);
-    std::memcpy(d, part, std::size_t(count) * 4);
+    putUpTo4<Mode>(d, count, first, last);
+}
+
+// blendTaps for up to four pixels of a picture of white, whose taps are
+// alphas: `pairs` holds each pixel's upper left and right alpha (one lane
+// each, the right one in the upper byte), then its lower ones. The filter is
+// pixel::bilinear's lane for lane, weighing one channel for all four of
+// every tap, then spread to the channels of each pixel for its tint and blend.
+template <BlendMode Mode, bool Tinted>
+inline void blendWhiteTaps(std::uint8_t* d, int count, pixel::Lanes pairs, pixel::Words4 fx,
+                           pixel::Words4 fy, pixel::Lanes tint) {
+    using pixel::Lanes;
+    const Lanes fxs = pixel::narrow(fx, fx);
+    // Upper rows weigh 256 - fy, lower rows fy.
+    const Lanes vertical = pixel::narrow(256 - fy, fy);
+    const Lanes rows = (pairs & 255) * (256 - fxs) + (pairs >> 8) * fxs;
+    const Lanes upperParts = (rows >> 8) * vertical, lowerParts = (rows & 255) * vertical;
+    const Lanes upper =
+        upperParts + __builtin_shufflevector(upperParts, upperParts, 4, 5, 6, 7, 4, 5, 6, 7);
+    const Lanes lower =
+        lowerParts + __builtin_shufflevector(lowerParts, lowerParts, 4, 5, 6, 7, 4, 5, 6, 7);
+    const Lanes level = (upper + (lower >> 8) + 128) >> 8;
+    Lanes first, last;
+    pixel::spreadFour(level, first, last);
+    if constexpr (Tinted) first = pixel::mul255(first, tint), last = pixel::mul255(last, tint);
+    putUpTo4<Mode>(d, count, first, last);
 }
 
 // Any affine map: bilinear at each pixel's own sample point, four pixels at
@@ -389,6 +421,12 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
     const bool smallPicture = src.image->width < 65536 && src.image->height < 65536 &&
                               src.image->pixels.size() < (std::size_t{1} << 31);
     const auto stride32 = std::uint32_t(stride);
+    // A picture of white read whole is filtered from its framed alphas, whose
+    // clear frame stands for the taps beyond its edges; their offsets fit 32
+    // bits where its texels' do.
+    const bool framed = smallPicture && src.whiteAlphas && src.x0 == 0 && src.y0 == 0 &&
+                        src.x1 == src.image->width && src.y1 == src.image->height;
+    const auto framedWidth = std::uint32_t(src.image->width) + 2;
     const pixel::Lanes tintLanes = tint.lanes();
     // Four pixels' offsets from the first one's sample point, wrapping.
     const auto steps = [](std::int64_t d) {
@@ -450,6 +488,42 @@ PixelBox sampleRows(Image& surface, const SourceTexels& src, const FixedMap& m, 
                 if (s == 0) continue;
                 if constexpr (Tinted) s = tint.apply(s);
                 put<Mode>(d, s);
+            }
+            continue;
+        }
+        if (framed) {
+            const auto pair = [&](std::uint32_t offset) {
+                std::uint16_t v;
+                std::memcpy(&v, src.whiteAlphas + offset, 2);
+                return v;
+            };
+            for (int i = first; i < last; i += 4, d += 16) {
+                const int count = std::min(4, last - i);
+                const pixel::Words4 sx = std::uint32_t(px) + stepX, sy = std::uint32_t(py) + stepY;
+                px += 4 * m.xi, py += 4 * m.yi;
+                // A sample point lies at most half a texel before the picture,
+                // so its upper left tap is at most one before: the frame's.
+                constexpr auto kFrame = std::uint32_t(kOne);
+                const pixel::Words4 at =
+                    ((sy + kFrame) >> kFracBits) * framedWidth + ((sx + kFrame) >> kFracBits);
+                pixel::Lanes pairs{};
+                if (count == 4) {
+                    pairs = pixel::Lanes{pair(at[0]),
+                                         pair(at[1]),
+                                         pair(at[2]),
+                                         pair(at[3]),
+                                         pair(at[0] + framedWidth),
+                                         pair(at[1] + framedWidth),
+                                         pair(at[2] + framedWidth),
+                                         pair(at[3] + framedWidth)};
+                } else {
+                    for (int k = 0; k < count; ++k) {
+                        pairs[k] = pair(at[k]), pairs[k + 4] = pair(at[k] + framedWidth);
+                    }
+                }
+                if (pixel::isClear(pixel::Texels4(pairs))) continue;
+                blendWhiteTaps<Mode, Tinted>(d, count, pairs, sx >> (kFracBits - 8) & 255,
+                                             sy >> (kFracBits - 8) & 255, tintLanes);
             }
             continue;
         }

@@ -127,6 +127,24 @@ inline Texels4 join(Lanes first, Lanes last) {
 #endif
 }
 
+// Four words of a and four of b, each below 2^15, as eight lanes.
+inline Lanes narrow(Words4 a, Words4 b) {
+#if defined(__SSE2__)
+    return Lanes(_mm_packs_epi32(__m128i(a), __m128i(b)));
+#elif defined(__wasm_simd128__)
+    return Lanes(wasm_i16x8_narrow_i32x4(v128_t(a), v128_t(b)));
+#else
+    return __builtin_shufflevector(Lanes(a), Lanes(b), 0, 2, 4, 6, 8, 10, 12, 14);
+#endif
+}
+// The first four lanes each spread over the four lanes of a texel: those of
+// the first two into `first`, those of the other two into `last`.
+inline void spreadFour(Lanes v, Lanes& first, Lanes& last) {
+    const Words4 twice = Words4(__builtin_shufflevector(v, v, 0, 8, 1, 9, 2, 10, 3, 11));
+    first = Lanes(__builtin_shufflevector(twice, twice, 0, 4, 1, 5));
+    last = Lanes(__builtin_shufflevector(twice, twice, 2, 6, 3, 7));
+}
+
 inline Lanes splat(std::uint32_t v) { return Lanes{} + std::uint16_t(v); }
 // The weights of four pixels (each below 2^16) for a pair of them: the
 // first pair's in lanes, one per texel, and the second pair's.

@@ -65,6 +65,20 @@ void examineRow(std::uint8_t* row, int width, Texture::Run& opaqueRun, Texture::
     visibleSpan = visible.begin < visible.end ? visible : Run{};
 }
 
+// Whether every texel of a row (already clamped) has its colour equal to its
+// alpha; their alphas, between two clear ones, are appended to `alphas` when
+// they do.
+bool appendWhiteRow(const std::uint8_t* row, int width, std::vector<std::uint8_t>& alphas) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t t = pixel::load32(row + std::size_t(x) * 4);
+        if (t != (t >> 24) * 0x01010101u) return false;
+    }
+    alphas.push_back(0);
+    for (int x = 0; x < width; ++x) alphas.push_back(row[std::size_t(x) * 4 + 3]);
+    alphas.push_back(0);
+    return true;
+}
+
 }  // namespace
 
 Texture::~Texture() { canvas_detail::StampCache::instance().forget(serial_); }
@@ -91,6 +105,16 @@ bool Texture::PixelsBuilder::examine(int rows) {
         examineRow(picture.row(examined_), picture.width, run,
                    pixels_->visibleSpans[std::size_t(examined_)]);
         pixels_->opaque = pixels_->opaque && run.begin == 0 && run.end == picture.width;
+        if (!white_) continue;
+        std::vector<std::uint8_t>& alphas = pixels_->whiteAlphas;
+        const std::size_t framedWidth = std::size_t(picture.width) + 2;
+        if (examined_ == 0) alphas.assign(framedWidth, 0);
+        if (!appendWhiteRow(picture.row(examined_), picture.width, alphas)) {
+            white_ = false;
+            std::vector<std::uint8_t>().swap(alphas);
+        } else if (examined_ + 1 == picture.height) {
+            alphas.resize(alphas.size() + framedWidth, 0);
+        }
     }
     return examined_ >= picture.height;
 }

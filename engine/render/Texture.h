@@ -23,6 +23,12 @@ public:
         Image image;
         bool opaque = false;
         std::vector<Run> opaqueRuns, visibleSpans;
+        // When every texel is white at some opacity (colour equal to alpha,
+        // as in a glow or a spark), its alphas, one byte a texel, framed by a
+        // clear texel on every side (rows of width + 2): the filter then
+        // weighs one channel for all four, and reads the taps beyond the
+        // picture's edges without a check. Empty otherwise.
+        std::vector<std::uint8_t> whiteAlphas;
         // Distinct for every picture made ready: the textures that show the
         // same pixels draw the same, whichever of them a frame uses.
         std::uint64_t serial = 0;
@@ -42,6 +48,7 @@ public:
     private:
         std::shared_ptr<Pixels> pixels_;
         int examined_ = 0;
+        bool white_ = true;
     };
 
     // Takes the pixels over; returns an autoreleased texture.
@@ -67,6 +74,10 @@ public:
     // Per texel row, the columns [begin, end) outside which every texel is
     // transparent (begin == end for an empty row): drawing skips the rest.
     const std::vector<Run>& visibleSpans() const { return pixels_->visibleSpans; }
+    // The framed alphas of a picture of white alone (see Pixels), or null.
+    const std::uint8_t* whiteAlphas() const {
+        return pixels_->whiteAlphas.empty() ? nullptr : pixels_->whiteAlphas.data();
+    }
     const std::shared_ptr<const Pixels>& pixels() const { return pixels_; }
     // Distinct for every texture of the process, so derived pictures can be cached.
     std::uint64_t serial() const { return serial_; }

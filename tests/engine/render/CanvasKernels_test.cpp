@@ -36,16 +36,19 @@ struct Stage {
         return packed({std::uint32_t(pick(0, int(a))), std::uint32_t(pick(0, int(a))),
                        std::uint32_t(pick(0, int(a))), a});
     }
-    Image picture(int w, int h, bool opaque) {
+    // White at any opacity: a picture that may be filtered from its alphas.
+    std::uint32_t whiteTexel() { return (texel() >> 24) * 0x01010101u; }
+    Image picture(int w, int h, bool opaque, bool white = false) {
         Image image(w, h);
         // Clear blocks, so that groups of empty texels occur.
         const int holeX = pick(0, w), holeY = pick(0, h), holeW = pick(0, w), holeH = pick(0, h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t t =
-                    opaque ? packed({std::uint32_t(pick(0, 255)), std::uint32_t(pick(0, 255)),
-                                     std::uint32_t(pick(0, 255)), 255})
-                           : texel();
+                    opaque  ? packed({std::uint32_t(pick(0, 255)), std::uint32_t(pick(0, 255)),
+                                      std::uint32_t(pick(0, 255)), 255})
+                    : white ? whiteTexel()
+                            : texel();
                 const bool hole =
                     x >= holeX && x < holeX + holeW && y >= holeY && y < holeY + holeH;
                 pixel::store32(image.row(y) + std::size_t(x) * 4, hole && !opaque ? 0 : t);
@@ -120,12 +123,13 @@ struct Draw {
     Loop loop;
     BlendMode mode;
     bool tinted;
+    bool white = false;  // of a picture of white, known to be one
 };
 
 std::string nameOf(const Draw& d) {
     const char* loops[] = {"sample", "shift", "copy", "fill"};
-    return std::string(loops[int(d.loop)]) + (d.mode == BlendMode::Normal ? " over" : " added") +
-           (d.tinted ? " tinted" : "");
+    return std::string(loops[int(d.loop)]) + (d.white ? " white" : "") +
+           (d.mode == BlendMode::Normal ? " over" : " added") + (d.tinted ? " tinted" : "");
 }
 
 // One random draw by the loop and by the statement; false on the first
@@ -140,7 +144,7 @@ void compareOnce(Stage& stage, const Draw& draw, int trial) {
     }
     const bool opaque = draw.loop == Loop::Copy && stage.pick(0, 2) == 0;
     RefPtr<Texture> texture =
-        Texture::create(stage.picture(stage.pick(1, 24), stage.pick(1, 24), opaque));
+        Texture::create(stage.picture(stage.pick(1, 24), stage.pick(1, 24), opaque, draw.white));
     const Image& image = texture->image();
     // The readable texels, sometimes fewer than the picture.
     SourceTexels src{&image, 0, 0, image.width, image.height};
@@ -150,6 +154,10 @@ void compareOnce(Stage& stage, const Draw& draw, int trial) {
     }
     // Most draws know where each texel row is clear, and skip it.
     if (trial % 3 != 0) src.rows = texture->visibleSpans().data();
+    if (draw.white) {
+        src.whiteAlphas = texture->whiteAlphas();
+        ASSERT_NE(src.whiteAlphas, nullptr) << nameOf(draw) << ", trial " << trial;
+    }
     const SampleBounds bounds{src.x0 * kOne, src.x1 * kOne, src.y0 * kOne, src.y1 * kOne};
     // The clip, sometimes less than the surface.
     PixelBox box{0, 0, sw, sh};
@@ -280,12 +288,20 @@ TEST(CanvasKernelsTest, CopiesTexelsWhereverTheDestinationLiesAgainstTheSource) 
 }
 
 TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
-    for (const Loop loop : {Loop::Sample, Loop::Shift, Loop::Copy, Loop::Fill}) {
+    // Pictures of white are sampled from their alphas, read whole or in part.
+    struct Kind {
+        Loop loop;
+        bool white;
+    };
+    for (const Kind kind :
+         {Kind{Loop::Sample, false}, Kind{Loop::Sample, true}, Kind{Loop::Shift, false},
+          Kind{Loop::Copy, false}, Kind{Loop::Fill, false}}) {
         for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
             for (const bool tint : {false, true}) {
-                Stage stage{std::mt19937(unsigned(int(loop) * 4 + int(mode) * 2 + tint))};
+                Stage stage{std::mt19937(
+                    unsigned(int(kind.loop) * 4 + int(mode) * 2 + tint + 16 * kind.white))};
                 for (int trial = 0; trial < 150; ++trial) {
-                    compareOnce(stage, {loop, mode, tint}, trial);
+                    compareOnce(stage, {kind.loop, mode, tint, kind.white}, trial);
                 }
                 AutoreleasePool::instance().drain();
             }

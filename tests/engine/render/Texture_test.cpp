@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/StampCache.h"
@@ -65,6 +66,53 @@ TEST(TextureTest, RowsKnowTheirVisibleColumnsAndLongestOpaqueRun) {
                                    : row[x] == 'g' ? Texel{0, 0, 0, 0}
                                                    : texelFor(row[x]);
             EXPECT_EQ(t, expected) << row << " at " << x;
+        }
+    }
+}
+
+// White at any opacity, colour equal to alpha once clamped, is kept as its
+// alphas in a clear frame, whether the rows are examined at once or a band
+// at a time; one texel of another colour, in any row, leaves none.
+TEST(TextureTest, APictureOfWhiteKeepsItsAlphasInAClearFrame) {
+    struct Case {
+        const char* name;
+        std::vector<Texel> texels;  // 2 x 2
+        bool white;
+    };
+    const Case cases[] = {
+        {"white at four opacities",
+         {{9, 9, 9, 9}, {0, 0, 0, 0}, {255, 255, 255, 255}, {80, 80, 80, 80}},
+         true},
+        {"clamped to white",
+         {{200, 250, 100, 100}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}},
+         true},
+        {"clear with a stray colour",
+         {{5, 6, 7, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {4, 4, 4, 4}},
+         true},
+        {"grey, not white", {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {4, 4, 4, 9}}, false},
+        {"one colour in the first row",
+         {{9, 9, 8, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}},
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const int band : {1, 2}) {
+            Image image(2, 2);
+            for (int k = 0; k < 4; ++k) setTexel(image, k % 2, k / 2, c.texels[std::size_t(k)]);
+            Texture::PixelsBuilder builder(std::move(image));
+            while (!builder.examine(band)) {
+            }
+            RefPtr<Texture> texture = Texture::create(builder.take(), "white");
+            AutoreleasePool::instance().drain();
+            const std::uint8_t* alphas = texture->whiteAlphas();
+            ASSERT_EQ(alphas != nullptr, c.white) << c.name << ", bands of " << band;
+            if (!alphas) continue;
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    const bool frame = x == 0 || y == 0 || x == 3 || y == 3;
+                    const int want = frame ? 0 : texelAt(texture->image(), x - 1, y - 1)[3];
+                    EXPECT_EQ(alphas[y * 4 + x], want) << c.name << " at " << x << "," << y;
+                }
+            }
         }
     }
 }
