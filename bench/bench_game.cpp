@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
                       "Bimo performance (release build; times in ms over many frames or runs; "
                       "a target a/b/c bounds the median, the 99th percentile and the worst; "
                       "playthru, first and memory rows from a playthrough process of their "
-                      "own; ref is pixman's median, or the native frame's for the web row; "
+                      "own; ref is pixman's median, or for the web rows the native frame's, "
+                      "one every 60th of a second as on the page; "
                       "1-minute machine load at the start " +
                           loadAtStart + ")");
     if (!web.present.empty()) {
