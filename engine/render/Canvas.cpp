@@ -53,20 +53,49 @@ struct SampleLoop {
     }
 };
 
+// The texels [lo, hi] that the bilinear taps of the sample points s0 + k d,
+// k in [first, last), read with a weight: the right or lower tap of a point
+// on a texel's centre weighs nothing. False for no point.
+bool weighedTaps(std::int64_t s0, std::int64_t d, int first, int last, std::int64_t& lo,
+                 std::int64_t& hi) {
+    if (first >= last) return false;
+    const auto at = [&](int k, std::int64_t& a, std::int64_t& b) {
+        const std::int64_t t = samplePoint(s0, d, 0, k, 0) - kHalf;
+        a = floorDiv(t, kOne);
+        b = a + ((t >> (kFracBits - 8) & 255) != 0);
+    };
+    std::int64_t a0, b0, a1, b1;
+    at(first, a0, b0), at(last - 1, a1, b1);
+    lo = std::min(a0, a1), hi = std::max(b0, b1);
+    return true;
+}
+
 // The one colour that every bilinear tap of a draw reads, when there is one.
 // A picture stretched out of a single colour (the middle of a nine-slice, a
 // dimming square) is then a fill that writes exactly what sampling would:
 // the weights of the taps sum to one. Taps reaching past the readable
-// texels read as transparent, so those draws are left to the sampler.
-bool uniformTaps(const SourceTexels& src, const SampleBounds& b, std::int64_t pixels,
-                 std::uint32_t& colour) {
+// texels read as transparent, so those draws are left to the sampler unless
+// such taps weigh nothing, which an upright map tells from the first and
+// last pixels of `whole` it draws (the edges of a nine-slice stretched along
+// one side).
+bool uniformTaps(const SourceTexels& src, const FixedMap& m, const SampleBounds& b,
+                 const PixelBox& whole, std::uint32_t& colour) {
     constexpr std::int64_t kMaxTaps = 4096;
-    const std::int64_t x0 = floorDiv(b.loX - kHalf, kOne);
-    const std::int64_t x1 = floorDiv(b.hiX - 1 - kHalf, kOne) + 1;
-    const std::int64_t y0 = floorDiv(b.loY - kHalf, kOne);
-    const std::int64_t y1 = floorDiv(b.hiY - 1 - kHalf, kOne) + 1;
+    std::int64_t x0 = floorDiv(b.loX - kHalf, kOne);
+    std::int64_t x1 = floorDiv(b.hiX - 1 - kHalf, kOne) + 1;
+    std::int64_t y0 = floorDiv(b.loY - kHalf, kOne);
+    std::int64_t y1 = floorDiv(b.hiY - 1 - kHalf, kOne) + 1;
+    if (m.xj == 0 && m.yi == 0) {
+        int c0, c1, r0, r1;
+        axisSpan(m.x0, 0, 0, m.xi, b.loX, b.hiX, whole.x0, whole.x1, c0, c1);
+        axisSpan(m.y0, 0, 0, m.yj, b.loY, b.hiY, whole.y0, whole.y1, r0, r1);
+        if (!weighedTaps(m.x0, m.xi, c0, c1, x0, x1) || !weighedTaps(m.y0, m.yj, r0, r1, y0, y1)) {
+            return false;
+        }
+    }
     if (x0 < src.x0 || y0 < src.y0 || x1 >= src.x1 || y1 >= src.y1) return false;
     const std::int64_t taps = (x1 - x0 + 1) * (y1 - y0 + 1);
+    const std::int64_t pixels = std::int64_t(whole.x1 - whole.x0) * (whole.y1 - whole.y0);
     // Only worth the look when the picture is stretched well beyond its texels.
     if (taps > kMaxTaps || pixels < 4 * taps) return false;
     colour = src.at(int(x0), int(y0));
@@ -432,8 +461,7 @@ void Canvas::drawPicture(const Picture& picture, const Rect& source, const Rect&
     }
     std::uint32_t colour;
     // Chosen by the whole draw, so a piece of it is drawn the same way.
-    const std::int64_t pixels = std::int64_t(whole.x1 - whole.x0) * (whole.y1 - whole.y0);
-    if (uniformTaps(src, bounds, pixels, colour)) {
+    if (uniformTaps(src, m, bounds, whole, colour)) {
         if (tinted) colour = tint32.apply(colour);
         const PixelBox reached =
             mode == BlendMode::Normal

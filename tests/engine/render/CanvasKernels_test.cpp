@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/render/CanvasGeometry.h"
 #include "engine/render/Texture.h"
 
 namespace engine::canvas_detail {
@@ -304,6 +306,84 @@ TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
                     compareOnce(stage, {kind.loop, mode, tint, kind.white}, trial);
                 }
                 AutoreleasePool::instance().drain();
+            }
+        }
+    }
+}
+
+// A picture of one colour framed by texels of others, its middle stretched
+// along its rows as a nine-slice stretches its edges: where every tap that
+// weighs reads that one colour the draw is a fill, which must write what
+// sampling would. The colour reaches a texel beyond the middle on either
+// side along the rows, none above or below it.
+TEST(CanvasKernelsTest, APieceOfOneColourStretchedWritesWhatSamplingWould) {
+    Stage stage{std::mt19937(7)};
+    constexpr std::uint32_t kShadow = 140u << 24;
+    Image image(30, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const bool shadow = x >= 9 && x < 21 && y >= 10 && y < 20;
+            pixel::store32(image.row(y) + std::size_t(x) * 4, shadow ? kShadow : stage.texel());
+        }
+    }
+    RefPtr<Texture> texture = Texture::create(image);
+    AutoreleasePool::instance().drain();
+    struct Case {
+        const char* name;
+        float scaleX, scaleY, x, y;
+        bool readWhole;
+    };
+    const Case cases[] = {
+        {"along, on whole rows", 11.16f, 1, 10.3f, 10, true},
+        {"along, flipped", -11.16f, 1, 130, 10, true},
+        {"along, rows a fraction off", 11.16f, 1, 10.3f, 10.25f, true},
+        {"along, rows a 512th off", 11.16f, 1, 10.3f, 10.002f, true},
+        {"along, read alone", 11.16f, 1, 10.3f, 10, false},
+        {"up and along", 11.16f, 6.2f, 10.3f, 9.6f, true},
+        {"shrunk", 0.5f, 1, 7.5f, 10, true},
+    };
+    const Color4F tints[] = {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.1f, 0.3f, 0.2f, 0.6f}};
+    for (const Case& c : cases) {
+        for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
+            for (const Color4F& tint : tints) {
+                Canvas canvas(140, 80);
+                for (int y = 0; y < 80; ++y) {
+                    for (int x = 0; x < 140; ++x) {
+                        pixel::store32(canvas.image().row(y) + std::size_t(x) * 4, stage.texel());
+                    }
+                }
+                Image expected = canvas.image();
+                const Affine toCanvas =
+                    Affine::translation(c.x, c.y) * Affine::scaling(c.scaleX, c.scaleY);
+                const Rect source{10, 10, 10, 10};
+                const Rect readable = c.readWhole ? Rect{0, 0, 30, 30} : source;
+                canvas.drawTexturePiece(*texture, source, readable, toCanvas, tint, mode);
+
+                FixedMap m;
+                ASSERT_TRUE(surfaceToLocal(toCanvas, 80, source.origin.x, source.maxY(), m));
+                const SourceTexels src{&texture->image(), int(readable.minX()),
+                                       int(readable.minY()), int(readable.maxX()),
+                                       int(readable.maxY())};
+                const pixel::Rgba t = pixel::Rgba::fromPremultiplied(tint);
+                for (int j = 0; j < 80; ++j) {
+                    for (int i = 0; i < 140; ++i) {
+                        const std::int64_t sx = samplePoint(m.x0, m.xi, m.xj, i, j);
+                        const std::int64_t sy = samplePoint(m.y0, m.yi, m.yj, i, j);
+                        if (sx < std::int64_t(source.minX() * kOne) ||
+                            sx >= std::int64_t(source.maxX() * kOne) ||
+                            sy < std::int64_t(source.minY() * kOne) ||
+                            sy >= std::int64_t(source.maxY() * kOne)) {
+                            continue;
+                        }
+                        std::uint8_t* d = expected.row(j) + std::size_t(i) * 4;
+                        pixel::store32(
+                            d, blended(mode, tinted(filtered(src, sx, sy), t), pixel::load32(d)));
+                    }
+                }
+                ASSERT_EQ(0, std::memcmp(canvas.image().pixels.data(), expected.pixels.data(),
+                                         expected.pixels.size()))
+                    << c.name << (mode == BlendMode::Normal ? ", over" : ", added")
+                    << ", tint alpha " << tint.a;
             }
         }
     }
