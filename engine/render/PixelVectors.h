@@ -105,6 +105,19 @@ inline bool isOpaque(Texels4 v) {
 #endif
 }
 
+// The top bit of each byte, as the bits of a 16-bit mask.
+inline unsigned byteMask(Texels4 v) {
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_epi8(__m128i(v)));
+#elif defined(__wasm_simd128__)
+    return unsigned(wasm_i8x16_bitmask(v128_t(v)));
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 16; ++k) mask |= unsigned(v[k] >> 7) << k;
+    return mask;
+#endif
+}
+
 // The first or last two texels in lanes, and back.
 inline Lanes low(Texels4 v) {
     return Lanes(__builtin_shufflevector(v, Texels4{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6,

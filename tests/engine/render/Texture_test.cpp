@@ -36,8 +36,8 @@ TEST(TextureTest, RowsKnowTheirVisibleColumnsAndLongestOpaqueRun) {
         const char* row;
         Texture::Run visible, opaque;
     };
-    // Rows cross groups of four texels in every way, since runs of four are
-    // recognised at once.
+    // Rows cross groups of four and of sixteen texels in every way, since
+    // those are examined at once.
     const Case cases[] = {
         {"........", {0, 0}, {0, 0}},
         {"oooooooo", {0, 8}, {0, 8}},
@@ -48,6 +48,13 @@ TEST(TextureTest, RowsKnowTheirVisibleColumnsAndLongestOpaqueRun) {
         {"...oo", {3, 5}, {3, 5}},
         {"ooohoooo", {0, 8}, {4, 8}},
         {"gggggggh", {7, 8}, {0, 0}},
+        {"gggggggggggggggggggggggggggggggh", {31, 32}, {0, 0}},
+        {"..h.oooooooooooooooooooooooooo.h........oooo", {2, 44}, {4, 30}},
+        {"o.oo.ooo.oooo.ooooo.oooooooooooo", {0, 32}, {20, 32}},
+        {"................oooooooooooooooo................h", {16, 49}, {16, 32}},
+        {"hhhhhhhhhhhhhhhhoooooooooooooooooooooooooooooooooooooooo", {0, 56}, {16, 56}},
+        {"oooooooooooooooo.ooooooooooooooooo..", {0, 34}, {17, 34}},
+        {"ooo.ooo..........h", {0, 18}, {0, 3}},
     };
     for (const Case& c : cases) {
         const std::string row = c.row;
