@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Font.h"
@@ -203,34 +204,54 @@ void Label::render() {
     const Size size = getContentSize();
     const int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
     texture_.reset();
-    Image image(std::max(0, w), std::max(0, h));
-    if (image.empty()) return;
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
-        const Line& line = lines_[k];
-        const float slack = size.width - line.width;
-        const float x0 = alignment_ == TextHAlignment::Left     ? 0
-                         : alignment_ == TextHAlignment::Center ? slack / 2
-                                                                : slack;
-        const int baseline = int(std::lround(ascent_ + lineHeight_ * float(k)));
-        for (const Glyph& g : line.glyphs) {
-            const GlyphBitmap& bitmap =
-                FontRegistry::instance().glyph(g.font, g.codepoint, fontSize_);
-            const int left = int(std::lround(x0 + g.x)) + bitmap.left;
-            const int top = baseline + bitmap.top;
-            for (int y = 0; y < bitmap.height; ++y) {
-                if (top + y < 0 || top + y >= h) continue;
-                std::uint8_t* row = image.row(top + y);
-                for (int x = 0; x < bitmap.width; ++x) {
-                    if (left + x < 0 || left + x >= w) continue;
-                    const std::uint8_t c = bitmap.coverage[std::size_t(y) * bitmap.width + x];
-                    std::uint8_t* p = row + std::size_t(left + x) * 4;
-                    if (c > p[3]) p[0] = p[1] = p[2] = p[3] = c;
-                }
+    // Where each line's glyphs go; the picture holds only the box around
+    // them in the label's box (most of a text box is clear), with a clear
+    // texel on every side that the box allows, so a scaled label filters
+    // its edges as the whole box would.
+    const auto forEachGlyph = [&](auto&& fn) {
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            const Line& line = lines_[k];
+            const float slack = size.width - line.width;
+            const float x0 = alignment_ == TextHAlignment::Left     ? 0
+                             : alignment_ == TextHAlignment::Center ? slack / 2
+                                                                    : slack;
+            const int baseline = int(std::lround(ascent_ + lineHeight_ * float(k)));
+            for (const Glyph& g : line.glyphs) {
+                const GlyphBitmap& bitmap =
+                    FontRegistry::instance().glyph(g.font, g.codepoint, fontSize_);
+                fn(bitmap, int(std::lround(x0 + g.x)) + bitmap.left, baseline + bitmap.top);
             }
         }
-    }
+    };
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    forEachGlyph([&](const GlyphBitmap& bitmap, int left, int top) {
+        if (bitmap.width <= 0 || bitmap.height <= 0) return;
+        x0 = std::min(x0, left), y0 = std::min(y0, top);
+        x1 = std::max(x1, left + bitmap.width), y1 = std::max(y1, top + bitmap.height);
+    });
+    x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+    x1 = std::min(x1 + 1, w), y1 = std::min(y1 + 1, h);
+    if (x0 >= x1 || y0 >= y1) return;
+    Image image(x1 - x0, y1 - y0);
+    forEachGlyph([&](const GlyphBitmap& bitmap, int left, int top) {
+        const int from = std::max(0, x0 - left), to = std::min(bitmap.width, x1 - left);
+        for (int y = std::max(0, y0 - top); y < std::min(bitmap.height, y1 - top); ++y) {
+            const std::uint8_t* c = bitmap.coverage.data() + std::size_t(y) * bitmap.width;
+            std::uint8_t* p = image.row(top + y - y0) + std::size_t(left + from - x0) * 4;
+            // All four bytes of a texel hold its coverage, so the words
+            // compare as the coverages do.
+            for (int x = from; x < to; ++x, p += 4) {
+                std::uint32_t texel;
+                std::memcpy(&texel, p, 4);
+                texel = std::max(texel, c[x] * 0x01010101u);
+                std::memcpy(p, &texel, 4);
+            }
+        }
+    });
     // A texture, so that a kept frame knows the text unchanged.
     texture_ = Texture::create(outlineWidth_ > 0 ? outlined(image) : std::move(image));
+    const float ring = float(texture_->width() - (x1 - x0));
+    textureBox_ = {-float(x0), -float(y0), float(w) + ring, float(h) + ring};
 }
 
 // The white glyphs over a black ring: every texel takes the coverage of the
@@ -284,8 +305,8 @@ void Label::draw(Canvas& canvas, const Affine& nodeToCanvas) {
     const Color4F tint{c.r / 255.0f * alpha, c.g / 255.0f * alpha, c.b / 255.0f * alpha, alpha};
     // An outlined picture is larger than the box by the ring on every side.
     const float pad = outlineWidth_ > 0 ? std::ceil(outlineWidth_) + 1 : 0;
-    canvas.drawTexture(*texture_, {0, 0, float(texture_->width()), float(texture_->height())},
-                       nodeToCanvas * Affine::translation(-pad, -pad), tint);
+    canvas.drawTexture(*texture_, textureBox_, nodeToCanvas * Affine::translation(-pad, -pad),
+                       tint);
 }
 
 }  // namespace engine

@@ -77,6 +77,9 @@ private:
     std::vector<Line> lines_;
     float ascent_ = 0, lineHeight_ = 0;
     RefPtr<Texture> texture_;  // the rendered text, null when empty
+    // The texture holds the part of the box around the glyphs: the whole
+    // box (and ring) in its texels, where those beyond it read as clear.
+    Rect textureBox_;
     bool imageStale_ = true;
     unsigned fontGeneration_ = 0;  // of the registry's fonts the glyphs point to
 };

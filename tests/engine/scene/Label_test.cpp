@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/render/Canvas.h"
@@ -175,6 +176,36 @@ TEST_F(LabelTest, AnOutlineRingsTheGlyphsInBlackWithoutMovingThem) {
     const auto [ringFirst, ringLast] = inkColumns(b);
     EXPECT_EQ(ringFirst, first - 3);
     EXPECT_EQ(ringLast, last + 3);
+}
+
+// A label keeps the texels around its glyphs alone, yet scaled, turned or
+// shifted by a fraction it writes what a picture of its whole box writes:
+// the filter reads clear texels at the edges either way.
+TEST_F(LabelTest, ALabelDrawsAsAPictureOfItsWholeBoxWould) {
+    const Affine places[] = {
+        Affine::translation(40.37f, 61.81f) * Affine::rotation(0.3f) * Affine::scaling(0.63f, 0.7f),
+        Affine::translation(12.5f, 20.25f) * Affine::scaling(1.7f, 1.7f),
+        Affine::translation(30.4f, 40.6f),
+    };
+    for (const float outline : {0.0f, 3.0f}) {
+        RefPtr<Label> label = Label::create("写字", "", 24, {120, 60}, TextHAlignment::Center);
+        label->setOutlineWidth(outline);
+        label->setPosition(60, 30);  // the box's corner at its parent's origin
+        const float pad = outline > 0 ? std::ceil(outline) + 1 : 0;
+        const int w = 120 + 2 * int(pad), h = 60 + 2 * int(pad);
+        Canvas box(w, h);
+        label->visit(box, Affine::translation(pad, pad));
+        for (const Affine& place : places) {
+            Canvas drawn(260, 200), expected(260, 200);
+            drawn.image() = expected.image() = testing::gradient(260, 200);
+            label->visit(drawn, place);
+            expected.drawCanvas(box, false, {0, 0, float(w), float(h)},
+                                place * Affine::translation(-pad, -pad), {1, 1, 1, 1});
+            EXPECT_EQ(drawn.image().pixels, expected.image().pixels)
+                << "outline " << outline << ", map " << place.a << " " << place.b << " "
+                << place.tx;
+        }
+    }
 }
 
 TEST_F(LabelTest, FontsInTheResourceTreeComeFirst) {
