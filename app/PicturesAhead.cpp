@@ -3,6 +3,7 @@
 #include "screens/menu/MainView.h"
 #include "screens/menu/SplashScene.h"
 #include "screens/results/ScoreView.h"
+#include "screens/writing/WritingFrame.h"
 
 namespace {
 
@@ -30,6 +31,20 @@ const std::vector<std::string> kMainMenu = {"comFiles/quanBg.png",     "StartVie
                                             "comFiles/jianghuUp.png",  "comFiles/jianghuDown.png",
                                             "comFiles/aboutUp.png",    "comFiles/aboutDown.png"};
 
+// A writing sheet ends on the score screen, most often on its stars and
+// jumping rabbit (a failed sheet shows smaller pictures), or goes back to
+// the main menu.
+std::vector<std::string> sheetEnds() {
+    std::vector<std::string> pictures = {"ScoreView/success/light.png",
+                                         "ScoreView/RedRabbit.png",
+                                         "ScoreView/scoreBgS.png",
+                                         "ScoreView/success/manyStar.png",
+                                         "ScoreView/success/starAnimination.png",
+                                         "ScoreView/success/finish.png"};
+    pictures.insert(pictures.end(), kMainMenu.begin(), kMainMenu.end());
+    return pictures;
+}
+
 // The main menu follows the splash and the score screen. From the main menu
 // a child goes on to the tracing sheet or a calligraphy sheet: the words
 // atlas is the tracing sheet's; the page, its two tiles and the mat are
@@ -39,6 +54,7 @@ const std::vector<Ahead>& table() {
     static const std::vector<Ahead> rows = {
         {shows<SplashScene>, kMainMenu},
         {shows<ScoreView>, kMainMenu},
+        {shows<WritingFrame>, sheetEnds()},
         {shows<MainView>,
          {"MainGame/words.png", "MainGame/mainBg5.png", "MainGame/number/bgPng1.png",
           "MainGame/number/bgPng2.png", "MainGame/matts.png"}},

@@ -16,6 +16,7 @@
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/Scenario.h"
 #include "hosts/shared/SceneQuery.h"
+#include "screens/results/ScoreView.h"
 
 namespace {
 
@@ -99,6 +100,33 @@ TEST_P(PicturesAhead, TheSplashAndTheMainMenuPrepareWhatTheNextScreenLoads) {
         if (std::string(v.sheet) == "MainGameScene" || path != "MainGame/words.png")
             used.push_back(path);
     expectShown(used);
+}
+
+// A sheet leads to its score screen (here a passed one, as the sheet builds
+// it on the last character) and from there, or by its back button, to the
+// main menu: each picture it prepares is shown by one of them.
+TEST(PicturesAheadOfASheet, TheScoreScreenAndTheMainMenuShowWhatTheSheetPrepares) {
+    HeadlessHost host(engine::DeviceProfile::Android,
+                      hosts::headless::surfaceFor(engine::DeviceProfile::Android));
+    ASSERT_TRUE(hosts::headless::launchGame(host, BIMO_RESOURCE_DIR));
+    ASSERT_TRUE(showsClass(host, "MainView", 600));
+    ASSERT_TRUE(hosts::headless::tapPicture(host, "comFiles/xieziUp.png"));
+    host.step(10);
+    ASSERT_TRUE(hosts::headless::tapPicture(host, "comFiles/xsUp.png"));
+    ASSERT_TRUE(showsClass(host, "MainGameScene", 120));
+    const std::vector<std::string> pictures = prepareAhead(host);
+    EXPECT_FALSE(pictures.empty());
+
+    ScoreView* score = ScoreView::create();
+    score->scoreStar5();
+    host.findByClass("MainGameScene")->addChild(score, 10);
+    host.step();
+    std::set<std::string> shown;
+    collectShown(hosts::stageRoot(), shown);
+    ASSERT_TRUE(hosts::headless::tapPicture(host, "ScoreView/button/backHome_up.png"));
+    ASSERT_TRUE(showsClass(host, "MainView", 120));
+    collectShown(hosts::stageRoot(), shown);
+    for (const std::string& path : pictures) EXPECT_TRUE(shown.count(path)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
