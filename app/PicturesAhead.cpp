@@ -49,7 +49,9 @@ std::vector<std::string> sheetEnds() {
 // a child goes on to the tracing sheet or a calligraphy sheet: the words
 // atlas is the tracing sheet's; the page, its two tiles and the mat are
 // both sheets'. Together they are most of the time it takes to build
-// either (the style maps are one a style, too many to hold).
+// either (the style maps are one a style, too many to hold). Then come the
+// largest pictures of the puzzle and the lessons (not the about page's
+// slides: the largest atlas of all, held for a page seldom opened).
 const std::vector<Ahead>& table() {
     static const std::vector<Ahead> rows = {
         {shows<SplashScene>, kMainMenu},
@@ -57,7 +59,8 @@ const std::vector<Ahead>& table() {
         {shows<WritingFrame>, sheetEnds()},
         {shows<MainView>,
          {"MainGame/words.png", "MainGame/mainBg5.png", "MainGame/number/bgPng1.png",
-          "MainGame/number/bgPng2.png", "MainGame/matts.png"}},
+          "MainGame/number/bgPng2.png", "MainGame/matts.png", "PinziGame/pin.png",
+          "JiagouImage/mizige.png"}},
     };
     return rows;
 }

@@ -94,12 +94,45 @@ TEST_P(PicturesAhead, TheSplashAndTheMainMenuPrepareWhatTheNextScreenLoads) {
     host.step(10);
     ASSERT_TRUE(hosts::headless::tapPicture(host, v.sheetButton));
     ASSERT_TRUE(showsClass(host, v.sheet, 120));
-    // The calligraphy sheet has no use for the tracing sheet's words.
+    // The calligraphy sheet has no use for the tracing sheet's words, nor
+    // either sheet for the other screens' pictures.
     std::vector<std::string> used;
     for (const std::string& path : sheets)
-        if (std::string(v.sheet) == "MainGameScene" || path != "MainGame/words.png")
+        if (path.starts_with("MainGame/") &&
+            (std::string(v.sheet) == "MainGameScene" || path != "MainGame/words.png"))
             used.push_back(path);
     expectShown(used);
+}
+
+// What the main menu prepares besides the sheets' pictures is shown by the
+// puzzle or the lessons.
+TEST(PicturesAheadOfTheMainMenu, ThePuzzleAndTheLessonsShowTheRest) {
+    HeadlessHost host(engine::DeviceProfile::Android,
+                      hosts::headless::surfaceFor(engine::DeviceProfile::Android));
+    ASSERT_TRUE(hosts::headless::launchGame(host, BIMO_RESOURCE_DIR));
+    // Each opens with its chooser, closed before going back.
+    const struct {
+        const char* button;
+        const char* screen;
+    } visits[] = {{"comFiles/jianghuUp.png", "PinziScene"},
+                  {"comFiles/jiangjieUp.png", "JiagouLayer"}};
+    std::vector<std::string> others;
+    std::set<std::string> shown;
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.screen);
+        ASSERT_TRUE(showsClass(host, "MainView", 600));
+        others.clear();
+        for (const std::string& path : prepareAhead(host))
+            if (!path.starts_with("MainGame/")) others.push_back(path);
+        ASSERT_TRUE(hosts::headless::tapPicture(host, visit.button));
+        ASSERT_TRUE(showsClass(host, visit.screen, 120));
+        collectShown(hosts::stageRoot(), shown);
+        ASSERT_TRUE(hosts::headless::tapPicture(host, "comFiles/cancleUp.png"));
+        host.step(10);
+        ASSERT_TRUE(hosts::headless::tapPicture(host, "MainGame/back_up.png"));
+    }
+    EXPECT_FALSE(others.empty());
+    for (const std::string& path : others) EXPECT_TRUE(shown.count(path)) << path;
 }
 
 // A sheet leads to its score screen (here a passed one, as the sheet builds
