@@ -187,6 +187,12 @@ void Director::drawScene() {
     framebuffer_.endBatch();
 }
 
+void Director::continueFrameFrom(const Canvas& picture) {
+    if (picture.width() == framebuffer_.width() && picture.height() == framebuffer_.height()) {
+        framebuffer_.continueFrom(picture);
+    }
+}
+
 void Director::idle(const std::function<bool()>& pieceFits) {
     if (!foresight_ || !running_ || !animating_) return;
     TextureCache& cache = TextureCache::instance();

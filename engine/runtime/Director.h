@@ -80,6 +80,10 @@ public:
     bool drawsEveryFrame() const { return drawsEveryFrame_; }
     // Read only: the director keeps the frame and draws the next one over it.
     const Canvas& framebuffer() const { return framebuffer_; }
+    // The next frame goes on from `picture`, a kept canvas of the frame's
+    // size that drew the scene about to run (a fade's in-scene, at its end):
+    // it draws only what differs from that one's last batch.
+    void continueFrameFrom(const Canvas& picture);
 
     // Pause stands timers, actions and updates still; touches are still
     // delivered. Resuming a running director does nothing.

@@ -114,6 +114,13 @@ TransitionFade::~TransitionFade() {
     }
 }
 
+void TransitionFade::onExit() {
+    // At its end the frame shows the in-scene's picture alone, which then
+    // runs on its own: its first frame need draw only what moved since.
+    if (isFinished() && getInScene()) Director::instance().continueFrameFrom(inPicture_);
+    TransitionScene::onExit();
+}
+
 void TransitionFade::drawScenes(Canvas& canvas, const Affine& parentToCanvas, float progress) {
     // Each scene is drawn into a canvas of its own, which keeps its picture
     // from the frame before and draws again only what moved there; the frame

@@ -25,6 +25,8 @@ public:
     float getDuration() const { return duration_; }
     // 0 at the start, 1 at the end.
     float getProgress() const;
+    // Whether it ran to its end (rather than being replaced before).
+    bool isFinished() const { return finished_; }
 
     void onEnter() override;
     void onExit() override;
@@ -51,6 +53,7 @@ class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene);
     const char* describe() const override { return "TransitionFade"; }
+    void onExit() override;
     // Makes the two pictures a fade of frames `width` x `height` draws into,
     // so that the first fade's first frame does not pay for their memory.
     static void preparePictures(int width, int height);

@@ -114,12 +114,15 @@ TEST_P(KeptFrames, EqualFreshDrawingsFromTheMenuThroughAFinishedSheetAndBack) {
     game.press("ScoreView/button/backHome_up.png");
     // A fade's first pictures go on from the frame on screen.
     game.frames("fade to the main menu, its first frames", 4, 1);
-    game.frames("fade to the main menu", 64, 16);
+    game.frames("fade to the main menu", 52, 13);
+    // The menu then goes on from the fade's picture of it.
+    game.frames("fade to the main menu, its last frames and the menu after it", 8, 1);
     game.press("comFiles/aboutUp.png");
     game.frames("reveal of the about page", 64, 16);
     game.press("MainGame/back_up.png");
     game.frames("fade back from the about page, its first frames", 4, 1);
-    game.frames("fade back from the about page", 94, 16);
+    game.frames("fade back from the about page", 84, 12);
+    game.frames("fade back from the about page, its last frames and the menu after it", 8, 1);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
