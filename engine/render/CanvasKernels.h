@@ -15,6 +15,7 @@
 #include "engine/render/RowSpans.h"
 #include "engine/render/StampCache.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WideFade.h"
 
 namespace engine::canvas_detail {
 
@@ -123,6 +124,13 @@ inline void fadeSpan(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*
                      std::uint32_t k) {
     const pixel::Lanes in = pixel::splat(k), out = pixel::splat(255 - k);
     int i = 0;
+#if defined(BIMO_WIDE_FADE)
+    if (wideFadeRuns()) {
+        i = wideFade(d, s, under, count, k);
+        const std::size_t done = std::size_t(i) * 4;
+        s += done, under += done, d += done;
+    }
+#endif
     for (; pixel::kVectorPixels && i + 4 <= count; i += 4, s += 16, under += 16, d += 16) {
         const pixel::Texels4 a = pixel::load4(s), b = pixel::load4(under);
         pixel::store4(

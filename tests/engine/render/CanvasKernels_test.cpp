@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/CanvasGeometry.h"
@@ -306,6 +307,31 @@ TEST(CanvasKernelsTest, EveryLoopWritesWhatEachPixelsOwnArithmeticGives) {
                     compareOnce(stage, {kind.loop, mode, tint, kind.white}, trial);
                 }
                 AutoreleasePool::instance().drain();
+            }
+        }
+    }
+}
+
+// A cross-fade mixes each channel as two rounded products, at every opacity
+// and over any number of pixels (eight at a time where the processor can,
+// four, or one), and writes no pixel past them.
+TEST(CanvasKernelsTest, ACrossFadeMixesEachChannelAsTwoRoundedProducts) {
+    Stage stage{std::mt19937(5)};
+    constexpr int kMost = 37;
+    std::vector<std::uint8_t> from(kMost * 4), to(kMost * 4);
+    for (std::uint8_t& b : from) b = std::uint8_t(stage.pick(0, 255));
+    for (std::uint8_t& b : to) b = std::uint8_t(stage.pick(0, 255));
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        for (int count = 0; count <= kMost; ++count) {
+            std::vector<std::uint8_t> d(kMost * 4 + 4, 0xA5);
+            fadeSpan(d.data(), to.data(), from.data(), count, k);
+            for (int b = 0; b < count * 4; ++b) {
+                ASSERT_EQ(d[std::size_t(b)],
+                          product(to[std::size_t(b)], k) + product(from[std::size_t(b)], 255 - k))
+                    << "opacity " << k << ", " << count << " pixels, byte " << b;
+            }
+            for (std::size_t b = std::size_t(count) * 4; b < d.size(); ++b) {
+                ASSERT_EQ(d[b], 0xA5) << "opacity " << k << ", " << count << " pixels, byte " << b;
             }
         }
     }
