@@ -123,14 +123,19 @@ void examineRow(std::uint8_t* row, int width, Texture::Run& opaqueRun, Texture::
 // Whether every texel of a row (already clamped) has its colour equal to its
 // alpha; their alphas, between two clear ones, are appended to `alphas` when
 // they do.
+// Both loops run without a test per texel, which keeps them to vectors: a
+// label's text is such a picture, and is made in the frame that shows it.
 bool appendWhiteRow(const std::uint8_t* row, int width, std::vector<std::uint8_t>& alphas) {
+    std::uint32_t differ = 0;
     for (int x = 0; x < width; ++x) {
         const std::uint32_t t = pixel::load32(row + std::size_t(x) * 4);
-        if (t != (t >> 24) * 0x01010101u) return false;
+        differ |= t ^ (t >> 24) * 0x01010101u;
     }
-    alphas.push_back(0);
-    for (int x = 0; x < width; ++x) alphas.push_back(row[std::size_t(x) * 4 + 3]);
-    alphas.push_back(0);
+    if (differ != 0) return false;
+    const std::size_t at = alphas.size();
+    alphas.resize(at + std::size_t(width) + 2);
+    std::uint8_t* out = alphas.data() + at + 1;
+    for (int x = 0; x < width; ++x) out[x] = row[std::size_t(x) * 4 + 3];
     return true;
 }
 
@@ -163,7 +168,10 @@ bool Texture::PixelsBuilder::examine(int rows) {
         if (!white_) continue;
         std::vector<std::uint8_t>& alphas = pixels_->whiteAlphas;
         const std::size_t framedWidth = std::size_t(picture.width) + 2;
-        if (examined_ == 0) alphas.assign(framedWidth, 0);
+        if (examined_ == 0) {
+            alphas.reserve(framedWidth * (std::size_t(picture.height) + 2));
+            alphas.assign(framedWidth, 0);
+        }
         if (!appendWhiteRow(picture.row(examined_), picture.width, alphas)) {
             white_ = false;
             std::vector<std::uint8_t>().swap(alphas);
