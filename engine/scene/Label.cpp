@@ -188,6 +188,10 @@ void Label::layout() {
         }
         line.glyphs.push_back({cp, font, pen, advance});
         pen += advance;
+        // Made now, while the scene that shows the text is built, rather
+        // than in the first frame that shows it (a board of text takes a
+        // millisecond).
+        fonts.glyph(font, cp, fontSize_);
     }
     finish(line);
 
