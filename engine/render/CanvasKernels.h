@@ -26,7 +26,7 @@ struct SourceTexels {
     // Per texel row, the columns [begin, end) outside which every texel is
     // clear; null when not known.
     const Texture::Run* rows = nullptr;
-    // The picture's alphas when it is white throughout (Texture::whiteAlphas), or null.
+    // The framed alphas of a picture of white (Texture::whiteAlphas), or null.
     const std::uint8_t* whiteAlphas = nullptr;
     const std::uint8_t* rowOrNull(int y) const {
         return y < y0 || y >= y1 ? nullptr : image->row(y);
