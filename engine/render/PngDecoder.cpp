@@ -169,13 +169,38 @@ PaletteTexels premultipliedPalette(const Layout& layout) {
     return table;
 }
 
-// False for an index past the palette, which the general decoder judges.
+using SixteenBytes = std::uint8_t __attribute__((vector_size(16)));
+
+// The highest of `width` bytes, sixteen at a time.
+std::uint8_t highestByte(const std::uint8_t* s, int width) {
+    SixteenBytes most = {};
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        SixteenBytes bytes;
+        std::memcpy(&bytes, s + x, 16);
+        most = most > bytes ? most : bytes;
+    }
+    std::uint8_t highest = 0;
+    for (int k = 0; k < 16; ++k) highest = std::max(highest, most[k]);
+    for (; x < width; ++x) highest = std::max(highest, s[x]);
+    return highest;
+}
+
+// False for an index past the palette, which the general decoder judges
+// (every byte names an entry of a palette of 256).
 bool expandIndexed(const std::uint8_t* s, std::uint8_t* d, int width, const std::uint32_t* texels,
                    std::size_t count) {
-    std::uint8_t highest = 0;
-    for (int x = 0; x < width; ++x) highest = std::max(highest, s[x]);
-    if (highest >= count) return false;
-    for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, &texels[s[x]], 4);
+    if (count < 256 && highestByte(s, width) >= count) return false;
+    // Four indices read as one word, their texels stored together.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, d += 16) {
+        std::uint32_t indices;
+        std::memcpy(&indices, s + x, 4);
+        const std::uint32_t four[4] = {texels[indices & 0xFF], texels[indices >> 8 & 0xFF],
+                                       texels[indices >> 16 & 0xFF], texels[indices >> 24]};
+        std::memcpy(d, four, 16);
+    }
+    for (; x < width; ++x, d += 4) std::memcpy(d, &texels[s[x]], 4);
     return true;
 }
 

@@ -276,6 +276,26 @@ TEST(PngDecoderTest, PalettePicturesDecodeAsTheGeneralDecoder) {
     }
 }
 
+// An index past a palette of fewer than 256 entries is the general decoder's
+// to judge, wherever it lies: among the first sixteen of a row, further on,
+// or in the last few after the groups of sixteen.
+TEST(PngDecoderTest, AnIndexPastAShortPaletteIsLeftToTheGeneralDecoder) {
+    std::vector<std::uint8_t> ink;
+    for (int a = 0; a < 200; ++a) ink.insert(ink.end(), {26, 23, 21});
+    constexpr int kWidth = 37;
+    for (const int at : {-1, 0, 15, 16, 31, 32, 36}) {
+        std::vector<std::uint8_t> rows;
+        for (int y = 0; y < 2; ++y) {
+            rows.push_back(0);
+            for (int x = 0; x < kWidth; ++x)
+                rows.push_back(std::uint8_t(y == 1 && x == at ? 200 : (x * 7 + y) % 200));
+        }
+        const auto png = pngOfRows(kWidth, 2, 3, rows, {}, false, ink);
+        EXPECT_EQ(rowDecoderTakes(png), at < 0) << "index 200 at " << at;
+        if (at < 0) expectSameAsGeneralDecoder(png, "every index named");
+    }
+}
+
 TEST(PngDecoderTest, APaletteOfOneInkKeepsEveryAlpha) {
     // As the puzzle's pieces are written: the alpha a texel was drawn with is
     // its index, and comes back as its alpha, the colour premultiplied by it.
