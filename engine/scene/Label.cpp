@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Canvas.h"
 #include "engine/render/Font.h"
@@ -260,34 +261,47 @@ void Label::render() {
 
 // The white glyphs over a black ring: every texel takes the coverage of the
 // glyph texels within the outline width, fading over the last unit. The
-// picture grows by the ring on every side.
+// picture grows by the ring on every side. Each covered glyph texel spreads
+// its weighted coverage over the ring's reach: most texels of a text are
+// clear, and the weights are the same for every texel.
 Image Label::outlined(const Image& glyphs) const {
     const int pad = int(std::ceil(outlineWidth_)) + 1;
-    Image out(glyphs.width + 2 * pad, glyphs.height + 2 * pad);
+    const int side = 2 * pad + 1;
     const float reach = outlineWidth_ + 0.5f;
+    std::vector<float> weights(std::size_t(side) * side);
+    for (int dy = -pad; dy <= pad; ++dy) {
+        for (int dx = -pad; dx <= pad; ++dx) {
+            weights[std::size_t(dy + pad) * side + std::size_t(dx + pad)] =
+                std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+        }
+    }
+    Image out(glyphs.width + 2 * pad, glyphs.height + 2 * pad);
+    std::vector<float> ring(std::size_t(out.width) * out.height, 0.0f);
+    for (int gy = 0; gy < glyphs.height; ++gy) {
+        const std::uint8_t* source = glyphs.row(gy);
+        for (int gx = 0; gx < glyphs.width; ++gx) {
+            const float coverage = source[std::size_t(gx) * 4 + 3];
+            if (coverage == 0) continue;
+            // The ring is symmetric, so weight (dx, dy) of the square falls
+            // on the out texel (gx + dx, gy + dy).
+            for (int dy = 0; dy < side; ++dy) {
+                float* to = &ring[std::size_t(gy + dy) * out.width + std::size_t(gx)];
+                const float* weight = &weights[std::size_t(dy) * side];
+                for (int dx = 0; dx < side; ++dx) to[dx] = std::max(to[dx], weight[dx] * coverage);
+            }
+        }
+    }
     for (int y = 0; y < out.height; ++y) {
         std::uint8_t* row = out.row(y);
+        const float* rowRing = &ring[std::size_t(y) * out.width];
         for (int x = 0; x < out.width; ++x) {
-            float ring = 0;
-            for (int dy = -pad; dy <= pad; ++dy) {
-                const int gy = y - pad + dy;
-                if (gy < 0 || gy >= glyphs.height) continue;
-                const std::uint8_t* source = glyphs.row(gy);
-                for (int dx = -pad; dx <= pad; ++dx) {
-                    const int gx = x - pad + dx;
-                    if (gx < 0 || gx >= glyphs.width) continue;
-                    const float weight =
-                        std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
-                    ring = std::max(ring, weight * source[std::size_t(gx) * 4 + 3]);
-                }
-            }
             const bool inside =
                 x >= pad && y >= pad && x < pad + glyphs.width && y < pad + glyphs.height;
             const float glyph = inside ? glyphs.row(y - pad)[std::size_t(x - pad) * 4 + 3] : 0.0f;
             // Premultiplied white glyph over the black ring.
             std::uint8_t* p = row + std::size_t(x) * 4;
             p[0] = p[1] = p[2] = std::uint8_t(std::lround(glyph));
-            p[3] = std::uint8_t(std::lround(glyph + ring * (1 - glyph / 255)));
+            p[3] = std::uint8_t(std::lround(glyph + rowRing[x] * (1 - glyph / 255)));
         }
     }
     return out;
