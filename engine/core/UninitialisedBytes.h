@@ -1,10 +1,13 @@
 #pragma once
 // A byte vector whose growth leaves the new bytes as they come from the
 // allocator: a decoded picture writes every byte of its buffer, and zeroing
-// 12 MB first costs as much as a third of decoding it.
+// 12 MB first costs as much as a third of decoding it. Its large blocks go
+// back to the system between frames, not in the frame that drops them.
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/LateRelease.h"
 
 namespace engine {
 
@@ -27,6 +30,11 @@ struct UninitialisedAllocator : std::allocator<T> {
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+
+    void deallocate(T* p, std::size_t n) noexcept {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        lateRelease::release(p, n * sizeof(T));
     }
 };
 

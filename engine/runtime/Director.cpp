@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Check.h"
+#include "engine/core/LateRelease.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/render/SpriteFrame.h"
@@ -173,6 +174,7 @@ void Director::mainLoop(float dt) {
         if (platform_) platform_->present(framebuffer_);
     }
     AutoreleasePool::instance().drain();
+    lateRelease::endFrame();
     ++frames_;
     totalTime_ += dt;
 }
@@ -194,14 +196,21 @@ void Director::continueFrameFrom(const Canvas& picture) {
 }
 
 void Director::idle(const std::function<bool()>& pieceFits) {
-    if (!foresight_ || !running_ || !animating_) return;
-    TextureCache& cache = TextureCache::instance();
-    Scene* onStage = running_.get();
-    if (auto* transition = dynamic_cast<TransitionScene*>(onStage))
-        onStage = transition->getInScene();
-    cache.expect(foresight_(onStage));
-    while (pieceFits() && cache.prepareStep()) {
+    if (foresight_ && running_ && animating_) {
+        TextureCache& cache = TextureCache::instance();
+        Scene* onStage = running_.get();
+        if (auto* transition = dynamic_cast<TransitionScene*>(onStage))
+            onStage = transition->getInScene();
+        cache.expect(foresight_(onStage));
+        bool fits = true;
+        while ((fits = pieceFits()) && cache.prepareStep()) {
+        }
+        if (!fits) return;
     }
+    // Preparing comes first (memory waits a few frames at most), and then
+    // one block a frame, as a piece of its own: a scene dropped leaves
+    // several, and one frame's idle time then carries one of them, not all.
+    if (lateRelease::heldBytes() > 0 && pieceFits()) lateRelease::giveBackOne();
 }
 
 void Director::purgeCachedData() {

@@ -108,9 +108,11 @@ public:
     void setForesight(Foresight foresight) { foresight_ = foresight; }
     // Work that can wait for the time between frames: preparing the
     // pictures the screen on stage is expected to lead to, so that building
-    // the next screen finds them decoded. A piece (about a millisecond) is
-    // begun only while `pieceFits()` says so. A host calls this after it
-    // has presented a frame, with the time left before the next one.
+    // the next screen finds them decoded, and then giving back the storage
+    // of pictures dropped in a frame (lateRelease). A piece (about a
+    // millisecond) is begun only while `pieceFits()` says so. A host calls
+    // this after it has presented a frame, with the time left before the
+    // next one.
     void idle(const std::function<bool()>& pieceFits);
 
     std::uint64_t getTotalFrames() const { return frames_; }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LateRelease.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "tests/engine/render/TempResources.h"
@@ -71,6 +73,43 @@ TEST(Director, ReplacingTakesEffectNextFrameAndTheOldSceneDies) {
     host.step();
     EXPECT_EQ(events,
               (std::vector<std::string>{"a:enter@0", "a:exit@3", "b:enter@3", "a:destroyed"}));
+}
+
+// A screen's pictures are large: dropping three of them in one frame
+// would spend the frame unmapping them. A host with idle time gives one
+// back after each frame; one without gets them all back a few frames on.
+TEST(Director, ADroppedScenesPicturesGoBackInTheIdleTimeOrAFewFramesLater) {
+    struct Case {
+        int idlePieces;
+        int framesUntilAllBack;
+    };
+    const int pictures = 3;
+    for (const Case c : {Case{HeadlessHost::kIdlePiecesPerFrame, pictures},
+                         Case{0, lateRelease::kFramesHeld + 1}}) {
+        SCOPED_TRACE(c.idlePieces);
+        HeadlessHost host;
+        host.setIdlePieces(c.idlePieces);
+        Scene* screen = Scene::create();
+        for (int i = 0; i < pictures; ++i)
+            screen->addChild(Sprite::createWithTexture(Texture::create(Image(1136, 640))));
+        host.runScene(screen);
+        host.step(lateRelease::kFramesHeld + 1);
+        ASSERT_EQ(lateRelease::heldBytes(), 0u);
+
+        Director::instance().replaceScene(Scene::create());
+        const std::size_t picture = std::size_t(1136) * 640 * 4;
+        std::vector<std::size_t> held;
+        for (int frame = 0; frame < c.framesUntilAllBack; ++frame) {
+            host.step();
+            held.push_back(lateRelease::heldBytes());
+        }
+        EXPECT_EQ(held.back(), 0u);
+        held.pop_back();
+        for (std::size_t bytes : held) {
+            EXPECT_GT(bytes, 0u);
+            EXPECT_LE(bytes, pictures * picture);
+        }
+    }
 }
 
 TEST(Director, AHeldLayerOutlivesItsReplacedScene) {
