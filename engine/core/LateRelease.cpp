@@ -47,6 +47,7 @@ void release(void* block, std::size_t bytes) {
     std::lock_guard<std::mutex> lock(q.mutex);
     q.held.push_back({block, bytes, q.frame});
     q.bytes += bytes;
+    while (q.bytes > kMostHeldBytes) ::operator delete(takeOldest(q).block);
 }
 
 bool giveBackOne() {

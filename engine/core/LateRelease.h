@@ -13,6 +13,9 @@ constexpr std::size_t kLargeBlockBytes = 1 << 20;
 // A held block goes back at the end of the frame that many frames after
 // the one that dropped it, whatever the idle time did.
 constexpr int kFramesHeld = 3;
+// At most this much is held: a program that runs no frames (a tool, a
+// test) gets the longest-held blocks back as it drops more.
+constexpr std::size_t kMostHeldBytes = std::size_t(64) << 20;
 
 // Takes a block from ::operator new(bytes) that nobody uses any more.
 void release(void* block, std::size_t bytes);
