@@ -168,16 +168,16 @@ bool Texture::PixelsBuilder::examine(int rows) {
         if (!white_) continue;
         std::vector<std::uint8_t>& alphas = pixels_->whiteAlphas;
         const std::size_t framedWidth = std::size_t(picture.width) + 2;
-        if (examined_ == 0) {
-            alphas.reserve(framedWidth * (std::size_t(picture.height) + 2));
-            alphas.assign(framedWidth, 0);
-        }
+        if (examined_ == 0) alphas.assign(framedWidth, 0);
         if (!appendWhiteRow(picture.row(examined_), picture.width, alphas)) {
             white_ = false;
             std::vector<std::uint8_t>().swap(alphas);
-        } else if (examined_ + 1 == picture.height) {
-            alphas.resize(alphas.size() + framedWidth, 0);
+            continue;
         }
+        // Room for the whole plane once the first row is white: most
+        // pictures are told apart there and never need it.
+        if (examined_ == 0) alphas.reserve(framedWidth * (std::size_t(picture.height) + 2));
+        if (examined_ + 1 == picture.height) alphas.resize(alphas.size() + framedWidth, 0);
     }
     return examined_ >= picture.height;
 }
